@@ -1,0 +1,29 @@
+# Boost, GoogleTest and g3log for the two builds.
+
+if(WIN32)
+  # Debian ships no mingw Boost: the header-only parts come from the host's headers (through a
+  # folder that holds only a link to them) and ProgramOptions is compiled from its sources.
+  set(boost_include "${DIAGNOSTICAPP_DEPS}/boost-include")
+  file(GLOB boost_po_sources "${DIAGNOSTICAPP_DEPS}/boost-program-options/src/*.cpp")
+  if(NOT boost_po_sources OR NOT EXISTS "${boost_include}/boost")
+    message(FATAL_ERROR "Boost.ProgramOptions sources missing: run scripts/setup.sh first")
+  endif()
+  add_library(boost_headers INTERFACE)
+  target_include_directories(boost_headers SYSTEM INTERFACE "${boost_include}")
+  target_compile_definitions(boost_headers INTERFACE BOOST_ALL_NO_LIB)
+  add_library(boost_program_options STATIC ${boost_po_sources})
+  target_link_libraries(boost_program_options PUBLIC boost_headers)
+  target_compile_options(boost_program_options PRIVATE -w)
+  add_library(Boost::headers ALIAS boost_headers)
+  add_library(Boost::program_options ALIAS boost_program_options)
+
+  # GoogleTest from Debian's sources, built with the same compiler.
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
+  find_package(GTest REQUIRED)
+  find_package(Threads REQUIRED)
+endif()

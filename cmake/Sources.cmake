@@ -1,0 +1,41 @@
+# Sources of a folder for this build: every .cpp below it except tests, the other system's
+# implementation files (*_win32.cpp / *_posix.cpp) and the names given in EXCLUDE.
+function(diagnosticapp_sources out dir)
+  cmake_parse_arguments(arg "" "" "EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
+  set(result "")
+  foreach(file IN LISTS all)
+    get_filename_component(name "${file}" NAME)
+    if(name MATCHES "_test\\.cpp$" OR name MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}\\.cpp$"
+       OR name IN_LIST arg_EXCLUDE)
+      continue()
+    endif()
+    list(APPEND result "${file}")
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(diagnosticapp_test_sources out dir)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  set(result "")
+  foreach(file IN LISTS all)
+    if(NOT file MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}_test\\.cpp$")
+      list(APPEND result "${file}")
+    endif()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# One test program per library. POSIX runs each case as its own CTest test; under Wine, where
+# every process start is slow, the program runs once.
+function(diagnosticapp_add_test_program name)
+  cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gmock GTest::gtest_main)
+  if(CMAKE_CROSSCOMPILING)
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    include(GoogleTest)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()

@@ -1,0 +1,14 @@
+#include <sstream>
+
+#include "tavrin/text_conversion.h"
+
+namespace TavrinDesk {
+
+std::wstring formatErrorText(int code, const std::wstring& context) {
+  std::wostringstream text;
+  if (!context.empty()) text << context << L": ";
+  text << L"Error " << code << L": " << getSystemErrorMessage(code);
+  return text.str();
+}
+
+}  // namespace TavrinDesk

@@ -1,0 +1,61 @@
+#include "tavrin/log.h"
+
+#include <csignal>
+
+#include "g3log/g3log.hpp"
+#include "tavrin/text_conversion.h"
+
+namespace TavrinDesk {
+namespace Log {
+
+const LEVELS semiFATAL{999, "semiFATAL"};
+
+LEVELS toG3Level(int level) {
+  switch (level) {
+    case LogLevel::Error:
+      return semiFATAL;
+    case LogLevel::Warning:
+      return WARNING;
+    case LogLevel::Info:
+      return INFO;
+    default:
+      return DEBUG;
+  }
+}
+
+int fromG3Level(const LEVELS& level) {
+  if (level.value == semiFATAL.value) return LogLevel::Error;
+  if (level.value == WARNING.value) return LogLevel::Warning;
+  if (level.value == INFO.value) return LogLevel::Info;
+  return LogLevel::Debug;
+}
+
+template <class Stream, class StringStream>
+LogProxy<Stream, StringStream>::~LogProxy() {
+  // A destructor must not throw; a message that cannot be built for lack of memory is lost.
+  try {
+    flush();
+  } catch (...) {
+  }
+}
+
+template <class Stream, class StringStream>
+void LogProxy<Stream, StringStream>::flush() {
+  const LEVELS level = toG3Level(level_);
+  if (!g3::logLevel(level)) return;
+  const std::string text = wideToUtf8(stream_.str());
+  LogCapture capture(__FILE__, __LINE__, static_cast<const char*>(__PRETTY_FUNCTION__), level, "",
+                     SIGABRT, nullptr);
+  capture.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+template class LogProxy<std::wostream, std::wostringstream>;
+
+std::wostream& LogStatement::begin(int level) {
+  auto next = std::make_unique<WideLogProxy>(level);
+  proxy_ = std::move(next);  // flushes the previous message, if any
+  return proxy_->stream();
+}
+
+}  // namespace Log
+}  // namespace TavrinDesk

@@ -1,0 +1,63 @@
+// Log levels and stream-style log statements over g3log.
+//
+// A statement is one expression:
+//   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << L"text" << 42;
+// Its text is queued to g3log as one message when the expression ends.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "g3log/loglevels.hpp"
+
+namespace TavrinDesk {
+namespace Log {
+
+// A plain int: a smaller number is more severe; any value outside 1..4 counts as Debug.
+namespace LogLevel {
+constexpr int Error = 1;
+constexpr int Warning = 2;
+constexpr int Info = 3;
+constexpr int Debug = 4;
+}  // namespace LogLevel
+
+// The most severe level that g3log still handles as an ordinary message (FATAL is 1000).
+extern const LEVELS semiFATAL;
+
+LEVELS toG3Level(int level);
+int fromG3Level(const LEVELS& level);
+
+// Collects the text of one statement and hands it to g3log when destroyed.
+template <class Stream, class StringStream>
+class LogProxy {
+ public:
+  explicit LogProxy(int level) : level_(level) {}
+  LogProxy(const LogProxy&) = delete;
+  LogProxy& operator=(const LogProxy&) = delete;
+  ~LogProxy();
+
+  Stream& stream() { return stream_; }
+  void flush();
+
+ private:
+  StringStream stream_;
+  int level_;
+};
+
+using WideLogProxy = LogProxy<std::wostream, std::wostringstream>;
+
+class LogStatement {
+ public:
+  // Starts a new message at the level; a message begun earlier on this handle is queued first.
+  std::wostream& begin(int level);
+
+ private:
+  std::unique_ptr<WideLogProxy> proxy_;
+};
+
+extern template class LogProxy<std::wostream, std::wostringstream>;
+
+}  // namespace Log
+}  // namespace TavrinDesk

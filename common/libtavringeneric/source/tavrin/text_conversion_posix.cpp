@@ -1,0 +1,98 @@
+// wchar_t holds UTF-32 here: a plain UTF-8 codec that replaces what it cannot encode or decode
+// with U+FFFD, as the Windows conversions do with flags 0.
+#include <cstring>
+#include <cwchar>
+
+#include "tavrin/text_conversion.h"
+
+namespace TavrinDesk {
+namespace {
+const char32_t kReplacement = 0xFFFD;
+
+void appendUtf8(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Lead byte: how many continuation bytes follow, and the range allowed for the first of them
+// (the narrower ranges rule out overlong forms, surrogates and values above U+10FFFF).
+struct Lead {
+  int continuations;
+  unsigned char low;
+  unsigned char high;
+};
+
+Lead leadOf(unsigned char b) {
+  if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
+  if (b == 0xE0) return {2, 0xA0, 0xBF};
+  if (b == 0xED) return {2, 0x80, 0x9F};
+  if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
+  if (b == 0xF0) return {3, 0x90, 0xBF};
+  if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
+  if (b == 0xF4) return {3, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+}  // namespace
+
+std::string wideToUtf8(const std::wstring& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (wchar_t c : text) {
+    if (c == L'\0') break;
+    appendUtf8(out, static_cast<char32_t>(c));
+  }
+  return out;
+}
+
+std::wstring utf8ToWide(const char* text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  const std::size_t n = std::strlen(text);
+  std::wstring out;
+  out.reserve(n);
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      out += static_cast<wchar_t>(b);
+      ++i;
+      continue;
+    }
+    const Lead lead = leadOf(b);
+    char32_t c = b & (0x3F >> lead.continuations);
+    std::size_t j = i + 1;
+    int taken = 0;
+    for (; taken < lead.continuations && j < n; ++taken, ++j) {
+      const unsigned char low = taken == 0 ? lead.low : 0x80;
+      const unsigned char high = taken == 0 ? lead.high : 0xBF;
+      if (s[j] < low || s[j] > high) break;
+      c = (c << 6) | (s[j] & 0x3F);
+    }
+    // A broken sequence becomes one U+FFFD for its longest valid start.
+    out += static_cast<wchar_t>(
+        lead.continuations > 0 && taken == lead.continuations ? c : kReplacement);
+    i = j;
+  }
+  return out;
+}
+
+std::wstring getSystemErrorMessage(int code) {
+  if (strerrorname_np(code) == nullptr) return std::wstring();  // no text for this code
+  char buffer[256];
+  return utf8ToWide(strerror_r(code, buffer, sizeof buffer));
+}
+
+}  // namespace TavrinDesk

@@ -1,0 +1,26 @@
+// Process-wide logging entry points (g3log 2.x interface).
+#pragma once
+
+#include "g3log/logcapture.hpp"
+#include "g3log/loglevels.hpp"
+#include "g3log/logmessage.hpp"
+
+namespace g3 {
+class LogWorker;
+
+// Makes the worker the process's active logger.
+void initializeLogging(LogWorker* logger);
+
+namespace internal {
+bool isLoggingInitialized();
+// Detaches the given worker if it is the active one; later captures are dropped.
+void shutDownLoggingForActiveOnly(LogWorker* active);
+}  // namespace internal
+}  // namespace g3
+
+#define G3LOG_CAPTURE(level) \
+  LogCapture(__FILE__, __LINE__, static_cast<const char*>(__func__), level)
+#define LOG(level)            \
+  if (!g3::logLevel(level)) { \
+  } else                      \
+    G3LOG_CAPTURE(level).stream()

@@ -1,0 +1,52 @@
+// A sink object, the member that receives messages, and the sink's own thread.
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <type_traits>
+
+#include "g3log/active.hpp"
+#include "g3log/logmessage.hpp"
+#include "g3log/moveoncopy.hpp"
+#include "g3log/sinkwrapper.hpp"
+
+namespace g3 {
+namespace internal {
+template <class T>
+class Sink : public SinkWrapper {
+ public:
+  using Receiver = std::function<void(LogMessageMover)>;
+
+  template <class Call>
+  Sink(std::unique_ptr<T> sink, Call call)
+      : _real_sink(std::move(sink)), _bg(std::make_unique<Active>()) {
+    T* target = _real_sink.get();
+    _receiver = [target, call](LogMessageMover msg) { (target->*call)(msg); };
+  }
+
+  // Every message sent before destruction is received before the sink object goes away.
+  ~Sink() override { _bg.reset(); }
+
+  void send(LogMessageMover msg) override {
+    _bg->send([this, msg]() mutable { _receiver(msg); });
+  }
+
+  // Runs call(args...) on the sink's thread, after every message sent before it.
+  template <class Call, class... Args>
+  auto async(Call call, Args&&... args) -> std::future<std::invoke_result_t<Call, T*, Args...>> {
+    using Result = std::invoke_result_t<Call, T*, Args...>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(
+        std::bind(call, _real_sink.get(), std::forward<Args>(args)...));
+    auto result = task->get_future();
+    _bg->send([task] { (*task)(); });
+    return result;
+  }
+
+ private:
+  std::unique_ptr<T> _real_sink;
+  Receiver _receiver;
+  std::unique_ptr<Active> _bg;  // destroyed first: its thread uses the members above
+};
+}  // namespace internal
+}  // namespace g3

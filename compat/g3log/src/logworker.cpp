@@ -1,0 +1,71 @@
+#include "g3log/logworker.hpp"
+
+#include <mutex>
+
+#include "g3log/g3log.hpp"
+
+namespace g3 {
+namespace {
+// The active worker. Captures and the worker's destruction meet here, so a message is either
+// queued to a live worker or dropped, never sent to one being torn down.
+std::mutex& activeMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+LogWorker* g_active = nullptr;
+}  // namespace
+
+void initializeLogging(LogWorker* logger) {
+  std::lock_guard<std::mutex> lock(activeMutex());
+  g_active = logger;
+}
+
+namespace internal {
+bool isLoggingInitialized() {
+  std::lock_guard<std::mutex> lock(activeMutex());
+  return g_active != nullptr;
+}
+
+void shutDownLoggingForActiveOnly(LogWorker* active) {
+  std::lock_guard<std::mutex> lock(activeMutex());
+  if (g_active == active) g_active = nullptr;
+}
+
+void saveMessage(std::unique_ptr<LogMessage> message) {
+  std::lock_guard<std::mutex> lock(activeMutex());
+  if (g_active != nullptr) g_active->save(LogMessageMover(std::move(*message)));
+}
+}  // namespace internal
+
+std::unique_ptr<LogWorker> LogWorker::createLogWorker() {
+  return std::unique_ptr<LogWorker>(new LogWorker());
+}
+
+LogWorker::~LogWorker() {
+  internal::shutDownLoggingForActiveOnly(this);
+  // Queued after every message: drops the sinks on the worker thread, each draining its own.
+  _bg->send([this] { _sinks.clear(); });
+  _bg.reset();
+}
+
+void LogWorker::save(LogMessageMover msg) {
+  _bg->send([this, msg]() mutable {
+    // Every sink but the last gets a copy; the last takes the message itself.
+    for (std::size_t i = 0; i + 1 < _sinks.size(); ++i) {
+      LogMessage copy = msg.get();
+      _sinks[i]->send(LogMessageMover(std::move(copy)));
+    }
+    if (!_sinks.empty()) _sinks.back()->send(LogMessageMover(std::move(msg.get())));
+  });
+}
+
+void LogWorker::addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink) {
+  std::promise<void> taken;
+  auto done = taken.get_future();
+  _bg->send([this, sink, &taken] {
+    _sinks.push_back(sink);
+    taken.set_value();
+  });
+  done.wait();
+}
+}  // namespace g3

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs everything both builds need on a fresh Debian 12 machine (run as root), and fetches the
+# Boost.ProgramOptions sources that the mingw build compiles. A second run downloads nothing.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+deps="$top/build/deps"
+
+packages=(
+  g++ cmake ninja-build make pkg-config clang-format
+  libboost-dev libboost-program-options-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  g++-mingw-w64-x86-64-posix wine64
+  dpkg-dev xz-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Boost.ProgramOptions for mingw: Debian ships no mingw Boost, so the sources come from the same
+# Debian source package as the host's headers, and the Windows build compiles them.
+po_src="$deps/boost-program-options/src"
+if [ ! -f "$po_src/cmdline.cpp" ]; then
+  src_list=/etc/apt/sources.list.d/diagnosticapp-src.sources
+  if ! apt-get source --print-uris boost1.74 >/dev/null 2>&1; then
+    cat >"$src_list" <<SOURCES
+Types: deb-src
+URIs: http://deb.debian.org/debian
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SOURCES
+    apt-get update -q
+  fi
+  work="$deps/boost-source"
+  mkdir -p "$work" "$po_src"
+  (cd "$work" && [ -n "$(ls boost1.74_*.orig.tar.* 2>/dev/null)" ] ||
+    apt-get source --download-only boost1.74)
+  tarball=$(ls "$work"/boost1.74_*.orig.tar.* | head -n 1)
+  tar -xf "$tarball" -C "$work" --wildcards '*/libs/program_options/src/*.cpp'
+  cp "$work"/*/libs/program_options/src/*.cpp "$po_src/"
+fi
+
+# mingw must see the host's Boost headers, but never the rest of /usr/include.
+mkdir -p "$deps/boost-include"
+ln -sfn /usr/include/boost "$deps/boost-include/boost"
+echo "setup: done"

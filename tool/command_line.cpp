@@ -1,0 +1,24 @@
+#include "command_line.h"
+
+namespace po = boost::program_options;
+
+namespace DiagnosticApp {
+
+po::options_description makeOptionsDescription() {
+  po::options_description description("Allowed options");
+  description.add_options()                                           //
+      ("help", "produce help message")                                //
+      ("zmq_sub_port", po::value<int>(), " test ZMQ sub connection")  //
+      ("zmq_req_port", po::value<int>(), " test ZMQ req connection");
+  return description;
+}
+
+po::variables_map parseCommandLine(int argc, const char* const argv[],
+                                   const po::options_description& description) {
+  po::variables_map options;
+  po::store(po::parse_command_line(argc, argv, description, 0), options, false);
+  po::notify(options);
+  return options;
+}
+
+}  // namespace DiagnosticApp
