@@ -29,6 +29,9 @@ endfunction()
 # One test program per library. POSIX runs each case as its own CTest test; under Wine, where
 # every process start is slow, the program runs once.
 function(diagnosticapp_add_test_program name)
+  if(NOT DIAGNOSTICAPP_TESTS)
+    return()
+  endif()
   cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gmock GTest::gtest_main)

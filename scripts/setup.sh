@@ -10,6 +10,7 @@ packages=(
   libboost-dev libboost-program-options-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix wine64
+  clang libclang-rt-14-dev valgrind
   dpkg-dev xz-utils
 )
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the POSIX build natively under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the Windows build under Wine in a fresh temporary WINEPREFIX.
+# UndefinedBehaviorSanitizer (and again under ThreadSanitizer), the fuzzers for a short bounded
+# time, and the Windows build under Wine in a fresh temporary WINEPREFIX.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 
-for preset in posix-debug windows-release; do
+presets=(posix-debug posix-tsan posix-fuzz windows-release)
+for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null || { echo "configure of $preset failed"; exit 1; }
   cmake --build --preset "$preset" || { echo "build of $preset failed"; exit 1; }
 done
@@ -26,11 +28,14 @@ WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml=" /usr/lib/wine/wine64 wineboot
 passed=0
 failed=0
 status=0
-for preset in posix-debug windows-release; do
+for preset in "${presets[@]}"; do
   jobs=2
-  [ "$preset" = windows-release ] && jobs=1
+  # Wine tests share one prefix; fuzzers each want a whole core.
+  [ "$preset" = windows-release ] || [ "$preset" = posix-fuzz ] && jobs=1
   echo "=== tests of $preset"
-  ctest --preset "$preset" -j "$jobs" 2>&1 | tee "build/$preset/ctest.out"
+  verbose=()
+  [ "$preset" = posix-fuzz ] && verbose=(--verbose)  # shows each fuzzer's execution count
+  ctest --preset "$preset" -j "$jobs" "${verbose[@]}" 2>&1 | tee "build/$preset/ctest.out"
   [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "build/$preset/ctest.out" | tail -n 1)
   if [ -z "$line" ]; then
