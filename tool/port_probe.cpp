@@ -1,0 +1,66 @@
+#include "port_probe.h"
+
+#include <array>
+#include <cstdint>
+
+#include "sockets.h"
+#include "tavrin/log.h"
+#include "tavrin/text_conversion.h"
+
+namespace DiagnosticApp {
+
+using TavrinDesk::Log::LogStatement;
+namespace LogLevel = TavrinDesk::Log::LogLevel;
+
+int rawTCPDiagnosticZMQCall(int port) {
+  // One byte is kept back from the receive so that the terminating NUL always fits.
+  std::array<char, 2000> reply{};
+  const int maxReceived = static_cast<int>(reply.size()) - 1;
+  const wchar_t* const prefix = L"rawTCPDiagnosticZMQCall ";
+  static const char request[] = "GET / HTTP/1.1\r\n\r\n";
+  const int requestLength = static_cast<int>(sizeof request) - 1;  // no NUL on the wire
+
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Initialising Winsock...";
+  // Declared before the socket, so that the socket is always closed before the clean-up.
+  const SocketsLibrary library;
+  if (library.startUpError() != 0) {
+    LogStatement().begin(LogLevel::Warning)
+        << prefix << L"Failed. Error Code :" << library.startUpError();
+    return 1;
+  }
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Initialised";
+
+  StreamSocket socket;
+  if (!socket.isOpen()) {
+    LogStatement().begin(LogLevel::Warning)
+        << prefix << L"Could not create socket : " << socket.error();
+    return 1;
+  }
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Socket created.";
+
+  if (socket.connectToLoopback(static_cast<std::uint16_t>(port), kProbeConnectBound) < 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"connect error : " << socket.error();
+    return 1;
+  }
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Connected to 127.0.0.1:" << port;
+
+  if (socket.sendOnce(request, requestLength) < 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"Send failed : " << socket.error();
+    return 1;
+  }
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Data Send";
+
+  const int received = socket.receiveOnce(reply.data(), maxReceived, kProbeReceiveBound);
+  if (received < 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"recv failed : " << socket.error();
+    return 1;
+  }
+  LogStatement().begin(LogLevel::Warning) << prefix << L"Reply received";
+
+  reply[static_cast<std::size_t>(received)] = '\0';
+  LogStatement().begin(LogLevel::Warning)
+      << prefix << L"Server resp" << TavrinDesk::utf8ToWide(reply.data());
+  return 0;
+}
+
+}  // namespace DiagnosticApp

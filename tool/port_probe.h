@@ -1,0 +1,18 @@
+// Probe of a local TCP port: connect to 127.0.0.1, send a minimal HTTP request, log the first
+// reply chunk.
+#pragma once
+
+#include <chrono>
+
+namespace DiagnosticApp {
+
+// How long the probe waits for the connection and for the reply. Windows reports a refused
+// local connection only after about 2 s, so these stay well above that.
+constexpr std::chrono::seconds kProbeConnectBound{5};
+constexpr std::chrono::seconds kProbeReceiveBound{5};
+
+// Logs every step at Warning level. Only the low 16 bits of the port reach the network; the log
+// shows the full value. Returns 0 when a reply was received and logged, 1 after a failure.
+int rawTCPDiagnosticZMQCall(int port);
+
+}  // namespace DiagnosticApp

@@ -1,0 +1,79 @@
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "sockets.h"
+
+namespace DiagnosticApp {
+namespace {
+
+int native(std::uintptr_t handle) { return static_cast<int>(handle); }
+
+// Waits for the events; 0 when they came, else the error code (ETIMEDOUT when the bound ran out).
+int waitFor(int fd, short events, std::chrono::milliseconds bound) {
+  pollfd entry{fd, events, 0};
+  const int ready = poll(&entry, 1, static_cast<int>(bound.count()));
+  if (ready < 0) return errno;
+  return ready == 0 ? ETIMEDOUT : 0;
+}
+
+}  // namespace
+
+SocketsLibrary::SocketsLibrary() : startUpError_(0) {}
+
+SocketsLibrary::~SocketsLibrary() = default;
+
+StreamSocket::StreamSocket() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  open_ = fd >= 0;
+  if (!open_) error_ = errno;
+  handle_ = static_cast<std::uintptr_t>(open_ ? fd : 0);
+}
+
+StreamSocket::~StreamSocket() {
+  if (open_) close(native(handle_));
+}
+
+int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
+  const int fd = native(handle_);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = inet_addr("127.0.0.1");
+  address.sin_port = htons(port);
+
+  // Connect without blocking so that the wait for the outcome can be bounded.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return fail(errno);
+  int code = 0;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+    code = errno;
+    if (code == EINPROGRESS) {
+      code = waitFor(fd, POLLOUT, bound);
+      socklen_t length = sizeof code;
+      if (code == 0 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &length) < 0) code = errno;
+    }
+  }
+  if (fcntl(fd, F_SETFL, flags) < 0 && code == 0) code = errno;
+  return code == 0 ? 0 : fail(code);
+}
+
+int StreamSocket::sendOnce(const char* data, int length) {
+  // A peer that has gone must give an error here, as on Windows, not a SIGPIPE.
+  const ssize_t sent = send(native(handle_), data, static_cast<size_t>(length), MSG_NOSIGNAL);
+  return sent < 0 ? fail(errno) : static_cast<int>(sent);
+}
+
+int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound) {
+  const int fd = native(handle_);
+  const int code = waitFor(fd, POLLIN, bound);
+  if (code != 0) return fail(code);
+  const ssize_t received = recv(fd, buffer, static_cast<size_t>(capacity), 0);
+  return received < 0 ? fail(errno) : static_cast<int>(received);
+}
+
+}  // namespace DiagnosticApp

@@ -1,0 +1,127 @@
+// For tests: a TCP peer on 127.0.0.1 that serves one connection on its own thread, for a bounded
+// time, and records everything the client sends.
+#pragma once
+
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace DiagnosticApp {
+namespace testing {
+
+// It reads the 18 bytes of a request, then sends the pieces of its reply. A piece after the first
+// goes out only once the client has closed or a pause has passed, so that a client that reads
+// once sees only the first. Then it shuts its sending side (or, holding open, sends nothing and
+// never closes) and reads on until the client closes.
+class LoopbackPeer {
+ public:
+  explicit LoopbackPeer(std::vector<std::string> pieces, bool holdOpen = false)
+      : pieces_(std::move(pieces)), holdOpen_(holdOpen) {
+    port_ = acceptor_.local_endpoint().port();
+    acceptor_.async_accept(socket_, [this](const ErrorCode& error) {
+      if (!error) readRequest();
+    });
+    thread_ = std::thread([this] { io_.run_for(kLifetime); });
+  }
+
+  ~LoopbackPeer() {
+    io_.stop();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+  std::uint16_t port() const { return port_; }
+
+  // Waits until the peer is done and returns the bytes the client sent.
+  std::string received() {
+    if (thread_.joinable()) thread_.join();
+    return received_;
+  }
+
+ private:
+  using ErrorCode = boost::system::error_code;
+  using Tcp = boost::asio::ip::tcp;
+  static constexpr std::chrono::seconds kLifetime{20};
+  static constexpr std::chrono::seconds kPause{2};
+
+  void readRequest() {
+    boost::asio::async_read(socket_, boost::asio::buffer(chunk_), boost::asio::transfer_exactly(18),
+                            [this](const ErrorCode& error, std::size_t length) {
+                              received_.append(chunk_.data(), length);
+                              if (!error) sendPiece(0);
+                            });
+  }
+
+  void sendPiece(std::size_t index) {
+    if (index == pieces_.size()) return finishReply();
+    boost::asio::async_write(socket_, boost::asio::buffer(pieces_[index]),
+                             [this, index](const ErrorCode& error, std::size_t) {
+                               if (error) return;
+                               if (index + 1 == pieces_.size()) return finishReply();
+                               waitForClose([this, index] { sendPiece(index + 1); });
+                             });
+  }
+
+  void waitForClose(std::function<void()> next) {
+    timer_.expires_after(kPause);
+    timer_.async_wait([this](const ErrorCode& error) {
+      if (!error) socket_.cancel();
+    });
+    readUntilClosed([this, next] {
+      timer_.cancel();
+      next();
+    });
+  }
+
+  void readUntilClosed(std::function<void()> next) {
+    socket_.async_read_some(boost::asio::buffer(chunk_),
+                            [this, next](const ErrorCode& error, std::size_t length) {
+                              received_.append(chunk_.data(), length);
+                              if (error) return next();
+                              readUntilClosed(next);
+                            });
+  }
+
+  void finishReply() {
+    ErrorCode ignored;
+    if (!holdOpen_) socket_.shutdown(Tcp::socket::shutdown_send, ignored);
+    readUntilClosed([this] {
+      ErrorCode ignored;
+      socket_.close(ignored);
+    });
+  }
+
+  const std::vector<std::string> pieces_;
+  const bool holdOpen_;
+  boost::asio::io_context io_;
+  Tcp::acceptor acceptor_{io_, Tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0)};
+  Tcp::socket socket_{io_};
+  boost::asio::steady_timer timer_{io_};
+  std::array<char, 4096> chunk_{};
+  std::string received_;
+  std::uint16_t port_ = 0;
+  std::thread thread_;
+};
+
+// A loopback port on which nothing listens (it was free a moment ago).
+inline std::uint16_t unusedLoopbackPort() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor(
+      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+  return acceptor.local_endpoint().port();
+}
+
+}  // namespace testing
+}  // namespace DiagnosticApp
