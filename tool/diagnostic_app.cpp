@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "port_probe.h"
 
 namespace DiagnosticApp {
 
@@ -18,6 +19,11 @@ int runDiagnosticApp(int argc, const char* const argv[], g3::LogWorker* worker) 
       std::cout.flush();
       return 1;
     }
+    // The sub port first, whatever the order on the command line.
+    if (options.count("zmq_sub_port") != 0)
+      rawTCPDiagnosticZMQCall(options["zmq_sub_port"].as<int>());
+    if (options.count("zmq_req_port") != 0)
+      rawTCPDiagnosticZMQCall(options["zmq_req_port"].as<int>());
     return 0;
   } catch (...) {
     return -1;
