@@ -1,0 +1,29 @@
+#include "candidate_set.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace DiagnosticApp {
+namespace {
+
+// One number per character that orders like the character's UTF-16 units: the first unit in the
+// high half, the second (or 0 for a single unit, which sorts first) in the low half. Values that
+// UTF-16 cannot hold sort after everything, each apart.
+std::uint64_t utf16Key(wchar_t c) {
+  const auto value = static_cast<std::uint32_t>(c);
+  if (value < 0x10000 || value > 0x10FFFF) return std::uint64_t{value} << 16;
+  const std::uint32_t offset = value - 0x10000;
+  const std::uint32_t lead = 0xD800 + (offset >> 10);
+  const std::uint32_t trail = 0xDC00 + (offset & 0x3FF);
+  return std::uint64_t{lead} << 16 | trail;
+}
+
+}  // namespace
+
+bool Utf16Less::operator()(const std::wstring& left, const std::wstring& right) const {
+  return std::lexicographical_compare(
+      left.begin(), left.end(), right.begin(), right.end(),
+      [](wchar_t a, wchar_t b) { return utf16Key(a) < utf16Key(b); });
+}
+
+}  // namespace DiagnosticApp

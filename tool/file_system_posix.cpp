@@ -1,0 +1,59 @@
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "file_system.h"
+#include "tavrin/text_conversion.h"
+
+namespace DiagnosticApp {
+namespace {
+
+// Windows-style paths reach the POSIX file system with "\" taken as a separator.
+std::string toPosixPath(std::wstring path) {
+  for (auto& c : path)
+    if (c == L'\\') c = L'/';
+  return TavrinDesk::wideToUtf8(path);
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+}  // namespace
+
+std::optional<std::wstring> getProgramPath() {
+  char buffer[4096];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return std::nullopt;
+  buffer[length] = '\0';
+  return TavrinDesk::utf8ToWide(buffer);
+}
+
+bool isFile(const std::wstring& path) {
+  struct stat status {};
+  return stat(toPosixPath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
+  // The pattern's trailing "*" stands for the whole folder; "*" alone is the current folder.
+  std::wstring folder = pattern;
+  if (!folder.empty() && folder.back() == L'*') folder.pop_back();
+  if (folder.empty()) folder = L".";
+  const std::string path = toPosixPath(folder);
+
+  FolderEntries result;
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+  if (!dir) {
+    result.errorCode = errno;
+    return result;
+  }
+  result.opened = true;
+  while (const dirent* entry = readdir(dir.get()))
+    result.names.push_back(TavrinDesk::utf8ToWide(entry->d_name));
+  return result;
+}
+
+}  // namespace DiagnosticApp

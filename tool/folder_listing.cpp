@@ -1,0 +1,21 @@
+#include "file_system.h"
+#include "offline_sync_process_diagnostics.h"
+#include "tavrin/log.h"
+#include "tavrin/path.h"
+#include "tavrin/text_conversion.h"
+
+namespace DiagnosticApp {
+
+std::vector<std::wstring> OfflineSyncProcessDiagnostics::getFolderListing(
+    const std::wstring& folder) {
+  FolderEntries entries = enumerateFolderEntries(TavrinDesk::joinPath(folder, L"*"));
+  if (!entries.opened) {
+    TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning)
+        << L"OfflineSyncProcessDiagnostics::getFolderListing()" << L" Folder: " << folder
+        << L" Error: " << TavrinDesk::formatErrorText(entries.errorCode, L"");
+    return {};
+  }
+  return std::move(entries.names);
+}
+
+}  // namespace DiagnosticApp

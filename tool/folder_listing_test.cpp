@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "offline_sync_process_diagnostics.h"
+#include "tavrin/path.h"
+#include "tavrin/testing/collecting_sink.h"
+#include "tavrin/text_conversion.h"
+
+namespace DiagnosticApp {
+
+// The system's code for a listing of a folder that does not exist (in the *_win32/_posix tests).
+extern const int kMissingFolderErrorCode;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TemporaryFolder {
+ public:
+  TemporaryFolder()
+      : path_(fs::temp_directory_path() /
+              ("folder_listing_" + std::to_string(std::random_device()()))) {
+    fs::create_directory(path_);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+
+  const fs::path& path() const { return path_; }
+  std::wstring wide() const { return path_.wstring(); }
+
+ private:
+  fs::path path_;
+};
+
+void createFile(const fs::path& path) { std::ofstream(path).put('x'); }
+
+std::vector<std::wstring> sorted(std::vector<std::wstring> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<std::wstring> listing(const std::wstring& folder) {
+  return OfflineSyncProcessDiagnostics::getFolderListing(folder);
+}
+
+TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {
+  TemporaryFolder temporary;
+  const std::wstring missing = TavrinDesk::joinPath(temporary.wide(), L"missing");
+  for (const std::wstring& folder : {missing, missing + L"\\", missing + L"/"}) {
+    TavrinDesk::testing::LogCollector log;
+    EXPECT_TRUE(listing(folder).empty());
+    const auto& messages = log.finish();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0]._level.value, WARNING.value);
+    EXPECT_EQ(messages[0].message(),
+              TavrinDesk::wideToUtf8(L"OfflineSyncProcessDiagnostics::getFolderListing() Folder: " +
+                                     folder + L" Error: " +
+                                     TavrinDesk::formatErrorText(kMissingFolderErrorCode, L"")));
+  }
+}
+
+TEST(FolderListing, EmptyFolderHoldsOnlyDotEntries) {
+  TemporaryFolder temporary;
+  TavrinDesk::testing::LogCollector log;
+  EXPECT_EQ(sorted(listing(temporary.wide())), (std::vector<std::wstring>{L".", L".."}));
+  EXPECT_TRUE(log.finishTexts().empty());
+}
+
+TEST(FolderListing, EveryEntryOfALargeFolder) {
+  TemporaryFolder temporary;
+  std::vector<std::wstring> expected = {L".", L".."};
+  for (int i = 0; i < 998; ++i) {
+    const std::string name = "entry" + std::to_string(i);
+    createFile(temporary.path() / name);
+    expected.push_back(TavrinDesk::utf8ToWide(name.c_str()));
+  }
+  fs::create_directory(temporary.path() / "a folder");
+  expected.push_back(L"a folder");
+  const char* unicodeName = "caf\xC3\xA9 \xF0\x9F\x98\x80.txt";
+  createFile(temporary.path() / fs::u8path(unicodeName));
+  expected.push_back(TavrinDesk::utf8ToWide(unicodeName));
+
+  const auto names = listing(temporary.wide());
+  EXPECT_EQ(names.size(), 1002u);
+  EXPECT_EQ(sorted(names), sorted(expected));
+}
+
+TEST(FolderListing, TrailingSeparatorListsTheSameFolder) {
+  TemporaryFolder temporary;
+  createFile(temporary.path() / "one");
+  fs::create_directory(temporary.path() / "two");
+  const std::vector<std::wstring> expected = {L".", L"..", L"one", L"two"};
+  for (const wchar_t* separator : {L"/", L"\\"}) {
+    EXPECT_EQ(sorted(listing(temporary.wide() + separator)), expected) << separator;
+  }
+}
+
+TEST(FolderListing, EmptyFolderNameListsTheWorkingFolder) {
+  TemporaryFolder temporary;
+  createFile(temporary.path() / "only");
+  const fs::path previous = fs::current_path();
+  fs::current_path(temporary.path());
+  const auto names = listing(L"");
+  fs::current_path(previous);
+  EXPECT_EQ(sorted(names), (std::vector<std::wstring>{L".", L"..", L"only"}));
+}
+
+}  // namespace
+}  // namespace DiagnosticApp

@@ -1,0 +1,113 @@
+#include "offline_sync_process.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "tavrin/path.h"
+#include "tavrin/testing/collecting_sink.h"
+
+namespace DiagnosticApp {
+namespace {
+
+using TavrinDesk::joinPath;
+
+const std::wstring kX86Bridge = L"C:\\Program Files (x86)\\Tavrin Bridge";
+const std::wstring kX86Desk = L"C:\\Program Files (x86)\\Tavrin Desk";
+const std::wstring kBridge = L"C:\\Program Files\\Tavrin Bridge";
+const std::wstring kDesk = L"C:\\Program Files\\Tavrin Desk";
+
+std::wstring markerIn(const std::wstring& folder) { return joinPath(folder, serviceProgramMarker); }
+
+// A file system that holds the given files and records every question asked of it.
+struct FakeFiles {
+  std::set<std::wstring> files;
+  std::vector<std::wstring> asked;
+
+  std::function<bool(const std::wstring&)> isFile() {
+    return [this](const std::wstring& path) {
+      asked.push_back(path);
+      return files.count(path) != 0;
+    };
+  }
+};
+
+TEST(InstallFolderSearch, TriesCandidatesInOrderWhenNothingMatches) {
+  struct Case {
+    std::wstring programPath;
+    std::vector<std::wstring> tried;
+  };
+  const Case cases[] = {
+      {L"D:\\Tools\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk, L"D:\\Tools"}},
+      {L"C:\\Apps\\Tool\\DiagnosticApp.exe",
+       {L"C:\\Apps\\Tool", kX86Bridge, kX86Desk, kBridge, kDesk}},
+      // Lower-case letters sort after upper-case ones.
+      {L"c:\\Program Files (x86)\\Tavrin Bridge\\DiagnosticApp.exe",
+       {kX86Bridge, kX86Desk, kBridge, kDesk, L"c:\\Program Files (x86)\\Tavrin Bridge"}},
+      // The same folder as a fixed one is one candidate.
+      {kX86Bridge + L"\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk}},
+      {kDesk + L"/DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk}},
+      // A prefix sorts before its extensions.
+      {kX86Desk + L"\\Tools\\DiagnosticApp.exe",
+       {kX86Bridge, kX86Desk, kX86Desk + L"\\Tools", kBridge, kDesk}},
+      // A trailing separator makes a folder of its own.
+      {kBridge + L"\\\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kBridge + L"\\", kDesk}},
+      {L"DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk, L"DiagnosticApp.exe"}},
+  };
+  for (const auto& c : cases) {
+    TavrinDesk::testing::LogCollector log;
+    FakeFiles fake;
+    EXPECT_EQ(selectInstallFolder(c.programPath, fake.isFile()), L"");
+    std::vector<std::wstring> expected;
+    for (const auto& folder : c.tried) expected.push_back(markerIn(folder));
+    EXPECT_EQ(fake.asked, expected) << ::testing::PrintToString(c.programPath);
+    EXPECT_TRUE(log.finishTexts().empty());
+  }
+}
+
+TEST(InstallFolderSearch, SelectsFirstCandidateHoldingTheServiceProgram) {
+  struct Case {
+    std::wstring programPath;
+    std::vector<std::wstring> installedIn;
+    std::wstring selected;
+  };
+  const std::wstring elsewhere = L"D:\\Tools\\DiagnosticApp.exe";
+  const Case cases[] = {
+      {elsewhere, {kX86Desk, kX86Bridge}, kX86Bridge},
+      {elsewhere, {kX86Desk, kBridge}, kX86Desk},
+      {elsewhere, {kDesk}, kDesk},
+      {elsewhere, {L"D:\\Tools", kDesk}, kDesk},
+      {elsewhere, {L"D:\\Tools"}, L"D:\\Tools"},
+      {L"C:\\Apps\\Tool\\DiagnosticApp.exe", {L"C:\\Apps\\Tool", kX86Bridge}, L"C:\\Apps\\Tool"},
+      {L"c:\\apps\\DiagnosticApp.exe", {L"c:\\apps", kDesk}, kDesk},
+      {kX86Desk + L"\\Tools\\DiagnosticApp.exe",
+       {kX86Desk + L"\\Tools", kBridge},
+       kX86Desk + L"\\Tools"},
+  };
+  for (const auto& c : cases) {
+    FakeFiles fake;
+    for (const auto& folder : c.installedIn) fake.files.insert(markerIn(folder));
+    EXPECT_EQ(selectInstallFolder(c.programPath, fake.isFile()), c.selected)
+        << ::testing::PrintToString(c.programPath);
+    // Later candidates are not examined.
+    ASSERT_FALSE(fake.asked.empty());
+    EXPECT_EQ(fake.asked.back(), markerIn(c.selected));
+  }
+}
+
+TEST(InstallFolderSearch, LogsTheSelectedFolderOnce) {
+  TavrinDesk::testing::LogCollector log;
+  FakeFiles fake;
+  fake.files = {markerIn(kDesk), markerIn(L"C:\\Zed")};
+  EXPECT_EQ(selectInstallFolder(L"C:\\Zed\\DiagnosticApp.exe", fake.isFile()), kDesk);
+  const auto& messages = log.finish();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0]._level.value, INFO.value);
+  EXPECT_EQ(messages[0].message(),
+            "OfflineSyncProcess::readExeParentDirectory path selected: C:\\Program Files\\Tavrin "
+            "Desk");
+}
+
+}  // namespace
+}  // namespace DiagnosticApp
