@@ -1,0 +1,104 @@
+// No shell: the command line is split by parseRedirectedCommand, the program is looked up on the
+// absolute folders of PATH only (never the current folder) and started directly, so nothing in a
+// folder name can become a command of its own.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+#include "command_interpreter.h"
+#include "redirected_command.h"
+#include "tavrin/path.h"
+#include "tavrin/text_conversion.h"
+
+extern char** environ;
+
+namespace DiagnosticApp {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+std::string programName(std::string word) {
+  const std::string suffix = ".exe";
+  if (word.size() > suffix.size() &&
+      word.compare(word.size() - suffix.size(), suffix.size(), suffix) == 0)
+    word.erase(word.size() - suffix.size());
+  return word;
+}
+
+std::string findOnPath(const std::string& program) {
+  if (program.empty() || program.find('/') != std::string::npos) return std::string();
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path != nullptr ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty() || folder.front() != '/')
+      continue;  // relative entries mean the current folder
+    const std::string candidate = folder + "/" + program;
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        access(candidate.c_str(), X_OK) == 0)
+      return candidate;
+  }
+  return std::string();
+}
+
+void runOne(const std::string& line) {
+  const RedirectedCommand command = parseRedirectedCommand(line);
+  if (command.words.empty()) return;
+  FileDescriptor output(
+      command.outputPath.empty()
+          ? -1
+          : open(command.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!command.outputPath.empty() && output.get() < 0) return;  // as cmd: no file, no command
+
+  const std::string program = findOnPath(programName(command.words.front()));
+  if (program.empty()) return;  // as cmd: a missing program leaves the file empty
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output.get() >= 0) posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+  std::vector<char*> argv;
+  std::vector<std::string> words = command.words;
+  words.front() = program;
+  for (auto& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return;
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+void runCommandLines(const std::vector<std::string>& commandLines) {
+  for (const auto& line : commandLines) runOne(line);
+}
+
+std::wstring absoluteFolder(const std::wstring& folder) {
+  if (folder.empty() || folder.front() == L'/') return folder;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return folder;
+  return TavrinDesk::joinPath(TavrinDesk::utf8ToWide(buffer), folder);
+}
+
+}  // namespace DiagnosticApp

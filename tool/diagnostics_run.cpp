@@ -1,0 +1,59 @@
+#include "diagnostics_run.h"
+
+#include <boost/format.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_interpreter.h"
+#include "tavrin/log.h"
+#include "tavrin/path.h"
+#include "tavrin/text_conversion.h"
+// PLACEHOLDER includes for discovery, listing, log folder
+
+namespace DiagnosticApp {
+namespace {
+using TavrinDesk::Log::LogLevel;
+using TavrinDesk::Log::LogStatement;
+
+const wchar_t kLogPrefix[] = L"runOfflineSyncProcessDiagnostics: ";
+
+// Each fills one "%s" with the log folder; the fourth has no blank before ">" on purpose.
+const char* const kCommandTemplates[] = {
+    "netstat.exe -r > \"%s\\netstat1.log\"",
+    "netstat.exe -a -o > \"%s\\netstat2.log\"",
+    "netsh firewall show state > \"%s\\netstat3.log\"",
+    "netsh firewall show config> \"%s\\netstat4.log\"",
+};
+
+void logFolderListing(const std::wstring& candidate) {
+  const std::wstring folder = TavrinDesk::joinPath(candidate, L"DesktopSync");
+  const std::vector<std::wstring> names = OfflineSyncProcessDiagnostics::getFolderListing(folder);
+  LogStatement().begin(LogLevel::Warning)
+      << kLogPrefix << folder << L" listing size:" << names.size();
+  for (const auto& name : names) LogStatement().begin(LogLevel::Warning) << kLogPrefix << name;
+}
+
+std::vector<std::string> networkStateCommandLines() {
+  std::vector<std::string> lines;
+  for (const char* commandTemplate : kCommandTemplates) {
+    const std::string folder =
+        TavrinDesk::wideToUtf8(absoluteFolder(TavrinDesk::Log::getLogFolder()));
+    lines.push_back((boost::format(commandTemplate) % folder).str());
+  }
+  return lines;
+}
+
+}  // namespace
+
+void runOfflineSyncProcessDiagnostics() {
+  const std::set<std::wstring, Utf16Less> candidates = {
+      OfflineSyncProcess::readExeParentDirectory(),
+      L"C:\\Program Files (x86)\\Tavrin Desk\\",
+      L"C:\\Program Files (x86)\\Tavrin Bridge\\",
+  };
+  for (const auto& candidate : candidates) logFolderListing(candidate);
+  runCommandLines(networkStateCommandLines());
+}
+
+}  // namespace DiagnosticApp
