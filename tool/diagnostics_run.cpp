@@ -1,15 +1,17 @@
 #include "diagnostics_run.h"
 
 #include <boost/format.hpp>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "candidate_set.h"
 #include "command_interpreter.h"
+#include "offline_sync_process.h"
+#include "offline_sync_process_diagnostics.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
-// PLACEHOLDER includes for discovery, listing, log folder
+#include "tavrin/log_startup.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -47,7 +49,9 @@ std::vector<std::string> networkStateCommandLines() {
 }  // namespace
 
 void runOfflineSyncProcessDiagnostics() {
-  const std::set<std::wstring, Utf16Less> candidates = {
+  // The install folder normally has no trailing backslash, so it stays a candidate of its own
+  // even where it names one of the fixed folders.
+  const CandidateSet candidates = {
       OfflineSyncProcess::readExeParentDirectory(),
       L"C:\\Program Files (x86)\\Tavrin Desk\\",
       L"C:\\Program Files (x86)\\Tavrin Bridge\\",

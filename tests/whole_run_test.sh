@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Runs the built tool as a user would and checks what it leaves in the log folder.
+# Usage: whole_run_test.sh TOOL LOOPBACK_PEERS PLANTED_NETSTAT [RUNNER...]
+# With a runner (Wine) the Windows build runs in $WINEPREFIX; otherwise the POSIX build runs with
+# its data folder under a temporary XDG_DATA_HOME.
+set -u
+tool=$1
+peers=$2
+planted=$3
+shift 3
+runner=("$@")
+
+scratch=$(mktemp -d)
+cwd="$scratch/cwd"
+mkdir -p "$cwd"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+if [ ${#runner[@]} -gt 0 ]; then
+  windows=1
+  data_root="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local"
+  drive_c="$WINEPREFIX/drive_c"
+else
+  windows=0
+  export XDG_DATA_HOME="$scratch/data"
+  data_root=$XDG_DATA_HOME
+  drive_c="$cwd/C:"  # the default install folders are relative paths here
+fi
+logs="$data_root/TavrinDesk/logs"
+desk="$drive_c/Program Files (x86)/Tavrin Desk"
+desk_win='C:\Program Files (x86)\Tavrin Desk'
+bridge_win='C:\Program Files (x86)\Tavrin Bridge'
+
+cleanup() {
+  rm -rf "$scratch" "$desk" "$data_root/TavrinDesk"
+}
+trap cleanup EXIT
+if [ -e "$desk" ] || [ -e "$data_root/TavrinDesk" ]; then
+  echo "refusing to run: $desk or $data_root/TavrinDesk already exists"
+  exit 1
+fi
+
+run_tool() { (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>&1); }
+
+# The message part of each log line (the line format checked separately).
+messages() {
+  sed -e '1s/^\xEF\xBB\xBF//' "$logs/DiagnosticApp.log" |
+    sed -E 's/^- .{23} UTC \(.{23}\) \[ *[0-9]+\] *(Error|Warning|Info|Debug): //' | tr -d '\r'
+}
+
+# Every physical line has the line format, except the empty line that follows a message ending
+# in the system's CR LF (Windows error texts end so).
+check_line_format() {
+  local previous="" line
+  local pattern='^- [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} UTC \([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\) \[[ 0-9]{7,}[0-9]\]( {3}Error| Warning| {4}Info| {3}Debug): '
+  if [ "$(head -c 3 "$logs/DiagnosticApp.log" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
+    fail "log does not start with the byte-order mark"
+  fi
+  while IFS= read -r line; do
+    if ! [[ $line =~ $pattern ]] && ! { [ -z "$line" ] && [[ $previous == *$'\r' ]]; }; then
+      fail "line without the line format: $line"
+      return
+    fi
+    previous=$line
+  done < <(sed -e '1s/^\xEF\xBB\xBF//' "$logs/DiagnosticApp.log")
+}
+
+size_lines() { messages | grep -F ' listing size:'; }
+
+expect_equal() {  # expect_equal NAME EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then
+    fail "$1"
+    echo "--- expected"; echo "$2"; echo "--- actual"; echo "$3"
+  fi
+}
+
+check_network_files() {  # check_network_files FOLDER
+  for n in 1 2 3 4; do
+    [ -f "$1/netstat$n.log" ] || fail "netstat$n.log missing in $1"
+  done
+}
+
+fresh_logs() {
+  rm -rf "$data_root/TavrinDesk"
+  mkdir -p "$logs"
+}
+
+sep=/
+[ $windows = 1 ] && sep='\'
+
+echo "--- nothing installed: every listing fails, the commands still run"
+fresh_logs
+run_tool
+code=$?
+[ $code -eq 0 ] || fail "exit code $code"
+check_line_format
+expect_equal "size lines, nothing installed" \
+  "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0
+runOfflineSyncProcessDiagnostics: $bridge_win\\DesktopSync listing size:0
+runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:0" "$(size_lines)"
+expect_equal "listing errors precede their size lines" \
+  "OfflineSyncProcessDiagnostics::getFolderListing() Folder: DesktopSync Error: Error
+runOfflineSyncProcessDiagnostics: DesktopSync listing size:0" \
+  "$(messages | grep -v '^$' | head -n 2 | sed -E 's/(Error: Error) .*/\1/')"
+check_network_files "$logs"
+
+echo "--- installed under $desk_win: that DesktopSync folder is listed twice in a row"
+mkdir -p "$desk/DesktopSync"
+: >"$desk/DesktopSync/TavrinSyncService.exe"
+: >"$desk/DesktopSync/readme.txt"
+fresh_logs
+run_tool
+code=$?
+[ $code -eq 0 ] || fail "exit code $code"
+check_line_format
+messages | grep -qxF "OfflineSyncProcess::readExeParentDirectory path selected: $desk_win" ||
+  fail "no selection line for $desk_win"
+expect_equal "size lines, installed" \
+  "runOfflineSyncProcessDiagnostics: $bridge_win\\DesktopSync listing size:0
+runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:4
+runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:4" "$(size_lines)"
+listing=$(messages | grep -A4 -F "$desk_win\\DesktopSync listing size:4" | grep -v -e 'listing size' -e '^--$')
+expect_equal "entries, listed twice" \
+  "$(printf 'runOfflineSyncProcessDiagnostics: %s\n' . .. TavrinSyncService.exe readme.txt . .. TavrinSyncService.exe readme.txt | sort)" \
+  "$(sort <<<"$listing")"
+rm -rf "$desk"
+
+echo "--- both ports, req given first: the sub port is probed first"
+fresh_logs
+"${runner[@]}" "$peers" >"$scratch/ports" 2>/dev/null &
+peers_pid=$!
+for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
+read -r port_a port_b <"$scratch/ports"
+run_tool --zmq_req_port "$port_b" --zmq_sub_port "$port_a"
+code=$?
+wait "$peers_pid"
+[ $code -eq 0 ] || fail "exit code $code"
+expect_equal "probe order" \
+  "rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_a
+rawTCPDiagnosticZMQCall Server resppeer A
+rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_b
+rawTCPDiagnosticZMQCall Server resppeer B" \
+  "$(messages | grep -e 'Connected to' -e 'Server resp')"
+
+echo "--- log folder missing: exit 0 and nothing written anywhere"
+rm -rf "$data_root/TavrinDesk"
+before=$(find "$data_root" "$cwd" | sort)
+run_tool
+code=$?
+[ $code -eq 0 ] || fail "exit code $code"
+expect_equal "files after a run without log folder" "$before" "$(find "$data_root" "$cwd" | sort)"
+
+echo "--- a program planted as netstat in the current folder does not run"
+fresh_logs
+if [ $windows = 1 ]; then
+  cp "$planted" "$cwd/netstat.exe"
+  (cd "$cwd" && "${runner[@]}" ./netstat.exe) | grep -q "PLANTED NETSTAT RAN" ||
+    fail "the planted program does not print its marker"
+  run_tool
+else
+  printf '#!/bin/sh\necho PLANTED NETSTAT RAN\n' >"$cwd/netstat"
+  chmod +x "$cwd/netstat"
+  (cd "$cwd" && PATH=".::$PATH" run_tool)
+fi
+check_network_files "$logs"
+if cat "$logs"/netstat*.log | grep -q "PLANTED NETSTAT RAN"; then fail "the planted netstat ran"; fi
+rm -f "$cwd/netstat" "$cwd/netstat.exe"
+
+if [ $windows = 0 ]; then
+  echo "--- a log folder named with non-ASCII characters"
+  export XDG_DATA_HOME="$scratch/dätä ü€"
+  data_root=$XDG_DATA_HOME
+  logs="$data_root/TavrinDesk/logs"
+  fresh_logs
+  run_tool
+  [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
+  check_network_files "$logs"
+
+  echo "--- a log folder named with shell syntax runs no command of its own"
+  export XDG_DATA_HOME="$scratch/x \$(touch $scratch/pwned1) \`touch $scratch/pwned2\` \"q\" ; touch $scratch/pwned3 & y"
+  data_root=$XDG_DATA_HOME
+  logs="$data_root/TavrinDesk/logs"
+  fresh_logs
+  run_tool
+  [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
+  check_network_files "$logs"
+  ls "$scratch"/pwned* >/dev/null 2>&1 && fail "a command inside the folder name ran"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "whole run: all checks passed"
