@@ -5,12 +5,13 @@
 #include "command_line.h"
 #include "console.h"
 #include "port_probe.h"
+#include "tavrin/log_startup.h"
 
 namespace DiagnosticApp {
 
 int runDiagnosticApp(int argc, const char* const argv[], g3::LogWorker* worker) {
-  (void)worker;
   try {
+    TavrinDesk::Log::startLogging(TavrinDesk::Log::getLogFolder(), L"DiagnosticApp.log", worker);
     const auto description = makeOptionsDescription();
     const auto options = parseCommandLine(argc, argv, description);
     if (options.count("help") != 0) {

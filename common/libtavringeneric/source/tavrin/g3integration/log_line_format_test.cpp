@@ -1,0 +1,159 @@
+#include "tavrin/g3integration/log_line_format.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "g3log/time.hpp"
+#include "tavrin/log.h"
+#include "tavrin/testing/environment.h"
+
+namespace TavrinDesk {
+namespace Log {
+namespace g3integration {
+namespace {
+
+using std::chrono::nanoseconds;
+using std::chrono::seconds;
+
+// 2024-03-05 14:07:09 UTC.
+constexpr std::int64_t kMarch5 = 1709647629;
+
+// A time stamp that g3log's conversion places at the given moment: the conversion only adds a
+// fixed offset, so aim from any reference point.
+g3::high_resolution_time_point timestampAt(std::int64_t utcSeconds, std::int64_t nanos) {
+  const auto desired = std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(seconds(utcSeconds) +
+                                                                      nanoseconds(nanos)));
+  const auto reference = std::chrono::high_resolution_clock::now();
+  return reference + std::chrono::duration_cast<std::chrono::high_resolution_clock::duration>(
+                         desired - g3::to_system_time(reference));
+}
+
+g3::LogMessage makeMessage(const LEVELS& level, const std::string& text, std::int64_t utcSeconds,
+                           std::int64_t nanos) {
+  g3::LogMessage message("file.cpp", 207, "function", level);
+  message._timestamp = timestampAt(utcSeconds, nanos);
+  message.write() = text;
+  return message;
+}
+
+TEST(LogLineFormat, WorkedExample) {
+  testing::ScopedTimeZone zone("LOC-1");
+  const auto message = makeMessage(WARNING, "Initialising Winsock...", kMarch5, 45000000);
+  EXPECT_EQ(formatLogLine(message, "5120"),
+            "- 2024-03-05 14:07:09.045 UTC (2024-03-05 15:07:09.045) [    5120] Warning: "
+            "Initialising Winsock...\n");
+}
+
+TEST(LogLineFormat, BothTimesShowTheSameMoment) {
+  struct Case {
+    const char* zone;
+    std::int64_t utcSeconds;
+    std::int64_t nanos;
+    const char* times;
+  };
+  const Case cases[] = {
+      {"LOC-5:30", kMarch5, 45000000, "2024-03-05 14:07:09.045 UTC (2024-03-05 19:37:09.045)"},
+      {"LOC-1", 1709681400, 0, "2024-03-05 23:30:00.000 UTC (2024-03-06 00:30:00.000)"},
+      {"LOC+3", 1709688600, 5000000, "2024-03-06 01:30:00.005 UTC (2024-03-05 22:30:00.005)"},
+      {"LOC-1", 1704067199, 999000000, "2023-12-31 23:59:59.999 UTC (2024-01-01 00:59:59.999)"},
+      {"LOC-5:30", 1709232330, 7900000, "2024-02-29 18:45:30.007 UTC (2024-03-01 00:15:30.007)"},
+      // The last 100 ns of a second still belong to it.
+      {"LOC-1", kMarch5, 999999900, "2024-03-05 14:07:09.999 UTC (2024-03-05 15:07:09.999)"},
+      {"LOC-1", kMarch5, 1000000000, "2024-03-05 14:07:10.000 UTC (2024-03-05 15:07:10.000)"},
+  };
+  for (const auto& c : cases) {
+    testing::ScopedTimeZone zone(c.zone);
+    const auto message = makeMessage(INFO, "t", c.utcSeconds, c.nanos);
+    EXPECT_EQ(formatLogLine(message, "1"), std::string("- ") + c.times + " [       1]    Info: t\n")
+        << c.zone << " " << c.utcSeconds << " " << c.nanos;
+  }
+}
+
+TEST(LogLineFormat, TextIsCopiedByteForByte) {
+  testing::ScopedTimeZone zone("LOC-1");
+  const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [      42]";
+  const std::string texts[] = {
+      "",
+      "first\nsecond\n",
+      "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80",
+      std::string("nul\0inside", 10),
+      "carriage\r\nreturn",
+  };
+  for (const auto& text : texts) {
+    EXPECT_EQ(formatLogLine(makeMessage(WARNING, text, kMarch5, 0), "42"),
+              prefix + " Warning: " + text + "\n");
+  }
+}
+
+TEST(LogLineFormat, ThreadIdRightAlignedInEightColumns) {
+  testing::ScopedTimeZone zone("LOC-1");
+  const auto message = makeMessage(INFO, "x", kMarch5, 0);
+  const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [";
+  struct Case {
+    const char* id;
+    const char* field;
+  };
+  const Case cases[] = {
+      {"7", "       7"},
+      {"5120", "    5120"},
+      {"12345678", "12345678"},
+      {"123456789", "123456789"},
+      {"140737353930496", "140737353930496"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatLogLine(message, c.id), prefix + c.field + "]    Info: x\n") << c.id;
+  }
+}
+
+TEST(LogLineFormat, LevelNamesRightAlignedInEightColumns) {
+  testing::ScopedTimeZone zone("LOC-1");
+  struct Case {
+    LEVELS level;
+    const char* field;
+  };
+  const Case cases[] = {
+      {semiFATAL, "   Error"},
+      {WARNING, " Warning"},
+      {INFO, "    Info"},
+      {DEBUG, "   Debug"},
+      {FATAL, "   Debug"},
+      {g3::internal::CONTRACT, "   Debug"},
+      {g3::internal::FATAL_SIGNAL, "   Debug"},
+      {LEVELS(500, "renamed"), " Warning"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatLogLine(makeMessage(c.level, "x", kMarch5, 0), "1"),
+              "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [       1]" +
+                  std::string(c.field) + ": x\n")
+        << c.level.value;
+  }
+}
+
+TEST(LogLineFormat, ThreadIdAsTheStandardLibraryPrintsIt) {
+  testing::ScopedTimeZone zone("LOC-1");
+  std::unique_ptr<g3::LogMessage> message;
+  std::string printedId;
+  std::thread([&] {
+    message = std::make_unique<g3::LogMessage>("file.cpp", 1, "function", INFO);
+    std::ostringstream id;
+    id << std::this_thread::get_id();
+    printedId = id.str();
+  }).join();
+  message->_timestamp = timestampAt(kMarch5, 0);
+  message->write() = "from another thread";
+
+  ASSERT_NE(printedId, "");
+  EXPECT_NE(message->_call_thread_id, std::this_thread::get_id());
+  EXPECT_EQ(formatLogLine(*message), formatLogLine(*message, printedId));
+}
+
+}  // namespace
+}  // namespace g3integration
+}  // namespace Log
+}  // namespace TavrinDesk

@@ -1,0 +1,35 @@
+#include "tavrin/log_startup.h"
+
+#include <utility>
+
+#include "g3log/g3log.hpp"
+#include "tavrin/known_folder.h"
+#include "tavrin/path.h"
+
+namespace TavrinDesk {
+namespace Log {
+
+std::vector<std::unique_ptr<g3::SinkHandle<g3integration::FileSink>>> sinkHandles;
+
+std::wstring getUserDataFolder() {
+  static const std::wstring folder = joinPath(getLocalAppDataFolder(), L"TavrinDesk");
+  return folder;
+}
+
+std::wstring getUserDataSubfolder(const std::wstring& name) {
+  return joinPath(getUserDataFolder(), name);
+}
+
+std::wstring getLogFolder() { return getUserDataSubfolder(L"logs"); }
+
+void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker) {
+  auto sink = std::make_unique<g3integration::FileSink>(folder, fileName, logMaxLevel);
+  sinkHandles.reserve(sinkHandles.size() + 1);  // so that keeping the handle cannot fail
+  sinkHandles.push_back(
+      worker->addSink(std::move(sink), &g3integration::FileSink::receiveLogMessage));
+  // The sink is in place before the first message can arrive.
+  g3::initializeLogging(worker);
+}
+
+}  // namespace Log
+}  // namespace TavrinDesk

@@ -1,0 +1,38 @@
+// The client's per-user folders, and the start of logging into the log file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "g3log/logworker.hpp"
+#include "g3log/sinkhandle.hpp"
+#include "tavrin/g3integration/file_sink.h"
+#include "tavrin/log.h"
+
+namespace TavrinDesk {
+namespace Log {
+
+// The most detailed level written to the log file: Error, Warning and Info, never Debug.
+constexpr int logMaxLevel = LogLevel::Info;
+
+// One handle per start-up. The sinks belong to their worker; a handle only refers to its sink.
+extern std::vector<std::unique_ptr<g3::SinkHandle<g3integration::FileSink>>> sinkHandles;
+
+// The local application data folder joined with "TavrinDesk". The system is asked once per
+// process, even when it failed (then the result is the relative path "TavrinDesk"); concurrent
+// first calls wait for that one answer.
+std::wstring getUserDataFolder();
+
+std::wstring getUserDataSubfolder(const std::wstring& name);
+
+// The "logs" folder of the user data folder. Nothing here creates it.
+std::wstring getLogFolder();
+
+// Adds a sink for joinPath(folder, fileName) to the worker and makes the worker the process's
+// active logger. The file is opened at once; a missing folder only means no lines. Called once,
+// before any statement is made.
+void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker);
+
+}  // namespace Log
+}  // namespace TavrinDesk

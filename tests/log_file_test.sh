@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The log file of the built tool: opened at start-up in the per-user log folder, never created
+# folders, a byte-order mark only in a new or empty file, nothing when the folder is missing.
+# Usage: log_file_test.sh TOOL [RUNNER...]
+# With a runner (Wine) the log folder is the one of the Wine prefix's user; without, the tool
+# reads XDG_DATA_HOME, which points into a scratch folder.
+set -u
+tool=$1
+shift
+RUNNER=("$@")
+failures=0
+scratch=$(mktemp -d)
+
+if [ ${#RUNNER[@]} -gt 0 ]; then
+  appdata="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(whoami)/AppData/Local"
+else
+  appdata="$scratch/appdata"
+  export XDG_DATA_HOME="$appdata"
+fi
+data="$appdata/TavrinDesk"
+logs="$data/logs"
+log="$logs/DiagnosticApp.log"
+
+# The Wine prefix is shared with other tests: keep an existing data folder aside meanwhile.
+saved=""
+if [ -e "$data" ]; then
+  saved="$scratch/saved-TavrinDesk"
+  mv "$data" "$saved"
+fi
+cleanup() {
+  rm -rf "$data"
+  [ -n "$saved" ] && mv "$saved" "$data"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+printf '\xef\xbb\xbf' >"$scratch/mark"
+
+fail() {
+  echo "FAIL $1"
+  failures=$((failures + 1))
+}
+
+run() {  # run NAME EXPECTED_CODE ARGS...
+  local name=$1 code=$2
+  shift 2
+  "${RUNNER[@]}" "$tool" "$@" >"$scratch/out" 2>"$scratch/err"
+  local got=$?
+  [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code"
+  [ -s "$scratch/err" ] && fail "$name: standard error not empty: $(head -c 300 "$scratch/err")"
+}
+
+expect_log() {  # expect_log NAME FILE_WITH_EXPECTED_CONTENT
+  if [ ! -f "$log" ]; then
+    fail "$1: no log file"
+  elif ! cmp -s "$log" "$2"; then
+    fail "$1: log file differs"
+    od -c "$log" | head -10
+  fi
+}
+
+# No data folder: nothing is created, nothing reported.
+rm -rf "$data"
+run "help, no data folder" 1 --help
+[ -e "$data" ] && fail "help, no data folder: $data was created"
+
+# The data folder without its logs folder.
+mkdir -p "$data"
+run "help, no logs folder" 1 --help
+[ -e "$logs" ] && fail "help, no logs folder: $logs was created"
+
+# A help run opens the file before reading the command line: a new file holds just the mark.
+mkdir -p "$logs"
+run "help, new file" 1 --help
+expect_log "help, new file" "$scratch/mark"
+run "help, second run" 1 --help
+expect_log "help, second run (no second mark)" "$scratch/mark"
+
+# A rejected command line still finds logging started.
+rm -f "$log"
+run "undeclared option" 255 --bogus
+expect_log "undeclared option" "$scratch/mark"
+
+# An existing empty file gets the mark; existing content stays untouched.
+: >"$log"
+run "help, empty file" 1 --help
+expect_log "help, empty file" "$scratch/mark"
+printf 'earlier run\n' >"$log"
+cp "$log" "$scratch/earlier"
+run "help, earlier content" 1 --help
+expect_log "help, earlier content" "$scratch/earlier"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "log file: all checks passed"
