@@ -21,8 +21,8 @@ fail() {
 
 if [ ${#runner[@]} -gt 0 ]; then
   windows=1
-  data_root="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local"
-  drive_c="$WINEPREFIX/drive_c"
+  data_root="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(whoami)/AppData/Local"
+  drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
 else
   windows=0
   export XDG_DATA_HOME="$scratch/data"
@@ -34,8 +34,16 @@ desk="$drive_c/Program Files (x86)/Tavrin Desk"
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 bridge_win='C:\Program Files (x86)\Tavrin Bridge'
 
+# The Windows build finds its data folder through the prefix's shell folders.
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+set_local_app_data() {
+  LC_ALL=C.UTF-8 "${runner[@]}" reg add "$shell_folders" /v "Local AppData" /t REG_EXPAND_SZ \
+    /d "$1" /f >/dev/null 2>&1
+}
+
 cleanup() {
   rm -rf "$scratch" "$desk" "$data_root/TavrinDesk"
+  [ $windows = 1 ] && set_local_app_data '%USERPROFILE%\AppData\Local'
 }
 trap cleanup EXIT
 if [ -e "$desk" ] || [ -e "$data_root/TavrinDesk" ]; then
@@ -88,6 +96,7 @@ fresh_logs() {
   mkdir -p "$logs"
 }
 
+# The separator the tool inserts between path pieces; the fixed folders bring their own "\".
 sep=/
 [ $windows = 1 ] && sep='\'
 
@@ -120,9 +129,9 @@ messages | grep -qxF "OfflineSyncProcess::readExeParentDirectory path selected: 
   fail "no selection line for $desk_win"
 expect_equal "size lines, installed" \
   "runOfflineSyncProcessDiagnostics: $bridge_win\\DesktopSync listing size:0
-runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:4
+runOfflineSyncProcessDiagnostics: $desk_win${sep}DesktopSync listing size:4
 runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:4" "$(size_lines)"
-listing=$(messages | grep -A4 -F "$desk_win\\DesktopSync listing size:4" | grep -v -e 'listing size' -e '^--$')
+listing=$(messages | grep -A4 -F "DesktopSync listing size:4" | grep -v -e 'listing size' -e '^--$')
 expect_equal "entries, listed twice" \
   "$(printf 'runOfflineSyncProcessDiagnostics: %s\n' . .. TavrinSyncService.exe readme.txt . .. TavrinSyncService.exe readme.txt | sort)" \
   "$(sort <<<"$listing")"
@@ -133,7 +142,7 @@ fresh_logs
 "${runner[@]}" "$peers" >"$scratch/ports" 2>/dev/null &
 peers_pid=$!
 for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
-read -r port_a port_b <"$scratch/ports"
+read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
 run_tool --zmq_req_port "$port_b" --zmq_sub_port "$port_a"
 code=$?
 wait "$peers_pid"
@@ -169,16 +178,27 @@ check_network_files "$logs"
 if cat "$logs"/netstat*.log | grep -q "PLANTED NETSTAT RAN"; then fail "the planted netstat ran"; fi
 rm -f "$cwd/netstat" "$cwd/netstat.exe"
 
-if [ $windows = 0 ]; then
-  echo "--- a log folder named with non-ASCII characters"
+echo "--- a log folder named with non-ASCII characters"
+if [ $windows = 1 ]; then
+  # Point the prefix's local application data folder elsewhere, and back when done.
+  set_local_app_data 'C:\users\'"$(whoami)"'\AppData\Lokál ü€'
+  data_root="$drive_c/users/$(whoami)/AppData/Lokál ü€"
+else
   export XDG_DATA_HOME="$scratch/dätä ü€"
   data_root=$XDG_DATA_HOME
-  logs="$data_root/TavrinDesk/logs"
-  fresh_logs
-  run_tool
-  [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
-  check_network_files "$logs"
+fi
+logs="$data_root/TavrinDesk/logs"
+fresh_logs
+run_tool
+[ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
+check_network_files "$logs"
+if [ $windows = 1 ]; then
+  rm -rf "$data_root"
+  set_local_app_data '%USERPROFILE%\AppData\Local'
+  data_root="$drive_c/users/$(whoami)/AppData/Local"
+fi
 
+if [ $windows = 0 ]; then
   echo "--- a log folder named with shell syntax runs no command of its own"
   export XDG_DATA_HOME="$scratch/x \$(touch $scratch/pwned1) \`touch $scratch/pwned2\` \"q\" ; touch $scratch/pwned3 & y"
   data_root=$XDG_DATA_HOME

@@ -4,6 +4,7 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "diagnostics_run.h"
 #include "port_probe.h"
 #include "tavrin/log_startup.h"
 
@@ -25,6 +26,7 @@ int runDiagnosticApp(int argc, const char* const argv[], g3::LogWorker* worker) 
       rawTCPDiagnosticZMQCall(options["zmq_sub_port"].as<int>());
     if (options.count("zmq_req_port") != 0)
       rawTCPDiagnosticZMQCall(options["zmq_req_port"].as<int>());
+    runOfflineSyncProcessDiagnostics();
     return 0;
   } catch (...) {
     return -1;

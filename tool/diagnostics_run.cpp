@@ -9,13 +9,13 @@
 #include "offline_sync_process.h"
 #include "offline_sync_process_diagnostics.h"
 #include "tavrin/log.h"
+#include "tavrin/log_startup.h"
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
-#include "tavrin/log_startup.h"
 
 namespace DiagnosticApp {
 namespace {
-using TavrinDesk::Log::LogLevel;
+namespace LogLevel = TavrinDesk::Log::LogLevel;
 using TavrinDesk::Log::LogStatement;
 
 const wchar_t kLogPrefix[] = L"runOfflineSyncProcessDiagnostics: ";
