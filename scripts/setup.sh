@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix wine64
   clang libclang-rt-14-dev valgrind
+  net-tools time
   dpkg-dev xz-utils
 )
 
