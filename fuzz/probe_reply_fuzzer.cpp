@@ -1,0 +1,44 @@
+// The probe logs the first reply chunk of any peer faithfully: the input is what a loopback peer
+// sends back, and the "Server resp" line must carry exactly the bytes before the first NUL, at
+// most 1999 of them, as utf8ToWide reads them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "port_probe.h"
+#include "tavrin/testing/collecting_sink.h"
+#include "tavrin/text_conversion.h"
+#include "testing/loopback_peer.h"
+
+namespace {
+void require(bool condition) {
+  if (!condition) std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string reply(reinterpret_cast<const char*>(data), size);
+  DiagnosticApp::testing::LoopbackPeer peer({reply});
+  TavrinDesk::testing::LogCollector collector;
+  const int result = DiagnosticApp::rawTCPDiagnosticZMQCall(peer.port());
+  const std::vector<std::string> lines = collector.finishTexts();
+
+  const std::string prefix = "rawTCPDiagnosticZMQCall ";
+  const std::string kept = reply.substr(0, std::min<std::size_t>(reply.size(), 1999));
+  const std::vector<std::string> expected = {
+      prefix + "Initialising Winsock...",
+      prefix + "Initialised",
+      prefix + "Socket created.",
+      prefix + "Connected to 127.0.0.1:" + std::to_string(peer.port()),
+      prefix + "Data Send",
+      prefix + "Reply received",
+      prefix + "Server resp" + TavrinDesk::wideToUtf8(TavrinDesk::utf8ToWide(kept.c_str())),
+  };
+  require(result == 0);
+  require(lines == expected);
+  require(peer.received() == "GET / HTTP/1.1\r\n\r\n");
+  return 0;
+}
