@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,19 +11,38 @@ namespace Log {
 namespace g3integration {
 namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-}
+
+// Held while the file's size is read and the mark written, so that of several processes opening
+// a new file at once only one writes the mark. Without lock support the file is used unlocked.
+class FileLock {
+ public:
+  explicit FileLock(int fd) : fd_(fd), locked_(flock(fd, LOCK_EX) == 0) {}
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  ~FileLock() {
+    if (locked_) flock(fd_, LOCK_UN);
+  }
+
+ private:
+  int fd_;
+  bool locked_;
+};
+}  // namespace
 
 LogFile::LogFile(const std::wstring& path) {
-  const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT, 0644);
+  // O_APPEND: each write lands at the end of the file in one step, also while other processes
+  // append to the same file; a separate move to the end and write would let them overwrite each
+  // other's lines.
+  const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
   if (fd < 0) return;
   handle_ = fd;
+  const FileLock lock(fd);
   struct stat info {};
   if (fstat(fd, &info) == 0 && info.st_size == 0) {
     if (write(fd, kByteOrderMark, 3) != 3) {
       // Only lines are lost; nothing is reported.
     }
   }
-  lseek(fd, 0, SEEK_END);
 }
 
 LogFile::~LogFile() {
@@ -31,9 +51,7 @@ LogFile::~LogFile() {
 
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  const int fd = static_cast<int>(handle_);
-  lseek(fd, 0, SEEK_END);
-  if (write(fd, bytes.data(), bytes.size()) < 0) {
+  if (write(static_cast<int>(handle_), bytes.data(), bytes.size()) < 0) {
     // A lost line is neither retried nor reported.
   }
 }

@@ -7,7 +7,30 @@ namespace Log {
 namespace g3integration {
 namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
-}
+
+// Other processes may append to the same file. A move to the end followed by a write is two
+// steps, so two writers could aim at the same end and overwrite each other's lines; every writer
+// therefore holds a lock on one byte far beyond any real end of the file from the move to the end
+// until its write is done. Where locking fails the file is used unlocked.
+class AppendLock {
+ public:
+  explicit AppendLock(HANDLE file) : file_(file) {
+    region_.Offset = 0xFFFFFFFE;
+    region_.OffsetHigh = 0x7FFFFFFF;
+    locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region_) != 0;
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+  ~AppendLock() {
+    if (locked_) UnlockFileEx(file_, 0, 1, 0, &region_);
+  }
+
+ private:
+  HANDLE file_;
+  OVERLAPPED region_{};
+  bool locked_ = false;
+};
+}  // namespace
 
 LogFile::LogFile(const std::wstring& path) {
   const HANDLE file =
@@ -15,6 +38,7 @@ LogFile::LogFile(const std::wstring& path) {
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   handle_ = reinterpret_cast<std::intptr_t>(file);
+  const AppendLock lock(file);  // of several processes opening a new file, one writes the mark
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file, &size) && size.QuadPart == 0) {
     DWORD written = 0;
@@ -30,6 +54,7 @@ LogFile::~LogFile() {
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  const AppendLock lock(file);
   LARGE_INTEGER atEnd{};
   SetFilePointerEx(file, atEnd, nullptr, FILE_END);
   DWORD written = 0;
