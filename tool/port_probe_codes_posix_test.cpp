@@ -7,6 +7,7 @@ namespace testing {
 
 const int kConnectionRefusedCode = ECONNREFUSED;  // 111 on Linux
 const int kTimedOutCode = ETIMEDOUT;              // 110 on Linux
+const int kConnectionResetCode = ECONNRESET;      // 104 on Linux
 
 }  // namespace testing
 }  // namespace DiagnosticApp

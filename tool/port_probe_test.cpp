@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "port_probe_test_codes.h"
 #include "tavrin/testing/collecting_sink.h"
+#include "tavrin/text_conversion.h"
 #include "testing/loopback_peer.h"
 
 namespace DiagnosticApp {
@@ -50,6 +53,12 @@ std::vector<std::string> replyLines(int port, const std::string& reply) {
                      "Reply received", "Server resp" + reply});
 }
 
+// What the log shows for reply bytes: they pass through this system's UTF-8 decoding, which
+// replaces what is not valid.
+std::string replaced(const std::string& bytes) {
+  return TavrinDesk::wideToUtf8(TavrinDesk::utf8ToWide(bytes.c_str()));
+}
+
 std::string alphabet(std::size_t length) {
   std::string text(length, ' ');
   for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i % 26);
@@ -69,6 +78,7 @@ TEST(PortProbe, LogsFirstReplyChunk) {
     std::string logged;
   };
   const std::string big = alphabet(3000);
+  const std::string invalid = "ok\xFF\xFE\xC3(\xED\xA0\x80\x01\x7F\x80";
   const Case cases[] = {
       {"closes without sending", {}, ""},
       {"answers in pieces", {"first piece|", "second piece"}, "first piece|"},
@@ -77,6 +87,7 @@ TEST(PortProbe, LogsFirstReplyChunk) {
        {"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
        "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
       {"UTF-8 reply", {"caf\xC3\xA9"}, "caf\xC3\xA9"},
+      {"invalid UTF-8 and binary", {invalid}, replaced(invalid)},
       // The receive keeps one byte of the 2000-byte buffer for the terminating NUL.
       {"more than the buffer", {big}, big.substr(0, 1999)},
   };
@@ -99,15 +110,63 @@ TEST(PortProbe, PortAboveRangeUsesLow16BitsAndLogsFullNumber) {
   EXPECT_EQ(peer.received(), kRequest);
 }
 
-TEST(PortProbe, SilentPeerEndsWithReceiveTimeout) {
-  LoopbackPeer peer({}, /*holdOpen=*/true);
-  const auto run = probe(peer.port());
-  EXPECT_EQ(run.result, 1);
-  EXPECT_EQ(run.lines,
-            withPrefix({"Initialising Winsock...", "Initialised", "Socket created.",
-                        "Connected to 127.0.0.1:" + std::to_string(peer.port()), "Data Send",
-                        "recv failed : " + std::to_string(testing::kTimedOutCode)}));
-  EXPECT_EQ(peer.received(), kRequest);
+std::vector<std::string> failedReceiveLines(int port, int code) {
+  return withPrefix({"Initialising Winsock...", "Initialised", "Socket created.",
+                     "Connected to 127.0.0.1:" + std::to_string(port), "Data Send",
+                     "recv failed : " + std::to_string(code)});
+}
+
+std::vector<std::string> resetLines(int port) {
+  return testing::kConnectionResetCode != 0
+             ? failedReceiveLines(port, testing::kConnectionResetCode)
+             : replyLines(port, "");
+}
+
+// Each hostile peer costs the probe its documented lines and result; a probe of a well-behaved
+// peer right after it still runs its whole course.
+TEST(PortProbe, HostilePeersEndWithTheirLinesAndTheNextProbeRuns) {
+  using BreakOff = LoopbackPeer::BreakOff;
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<LoopbackPeer>()> makePeer;
+    int result;
+    std::function<std::vector<std::string>(int port)> lines;
+    std::string requestSeen;  // what the peer read of the request
+  };
+  const int resetResult = testing::kConnectionResetCode != 0 ? 1 : 0;
+  const Case cases[] = {
+      {"resets the connection once it is requested",
+       [] { return std::make_unique<LoopbackPeer>(BreakOff::ResetOnceRequested); }, resetResult,
+       resetLines, kRequest},
+      {"closes while the request comes in",
+       [] { return std::make_unique<LoopbackPeer>(BreakOff::CloseMidRequest); }, resetResult,
+       resetLines, "GET "},
+      {"accepts and never sends",
+       [] { return std::make_unique<LoopbackPeer>(std::vector<std::string>{}, true); }, 1,
+       [](int port) { return failedReceiveLines(port, testing::kTimedOutCode); }, kRequest},
+      {"drips one byte at a time",
+       [] {
+         return std::make_unique<LoopbackPeer>(std::vector<std::string>{"H", "T", "T", "P"});
+       },
+       0, [](int port) { return replyLines(port, "H"); }, kRequest},
+      {"drips a character split in two",
+       [] {
+         return std::make_unique<LoopbackPeer>(std::vector<std::string>{"\xC3", "\xA9"});
+       },
+       0, [](int port) { return replyLines(port, replaced("\xC3")); }, kRequest},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto hostile = c.makePeer();
+    LoopbackPeer friendly({"still here"});
+    TavrinDesk::testing::LogCollector collector;
+    EXPECT_EQ(rawTCPDiagnosticZMQCall(hostile->port()), c.result);
+    EXPECT_EQ(rawTCPDiagnosticZMQCall(friendly.port()), 0);
+    auto expected = c.lines(hostile->port());
+    for (const auto& line : replyLines(friendly.port(), "still here")) expected.push_back(line);
+    EXPECT_EQ(collector.finishTexts(), expected);
+    EXPECT_EQ(hostile->received(), c.requestSeen);
+  }
 }
 
 TEST(PortProbe, TwoProbesGiveTwoCompleteSequences) {

@@ -21,17 +21,30 @@ namespace testing {
 
 // It reads the 18 bytes of a request, then sends the pieces of its reply. A piece after the first
 // goes out only once the client has closed or a pause has passed, so that a client that reads
-// once sees only the first. Then it shuts its sending side (or, holding open, sends nothing and
-// never closes) and reads on until the client closes.
+// once sees only the first (one-byte pieces make a peer that drips its reply). Then it shuts its
+// sending side (or, holding open, sends nothing and never closes) and reads on until the client
+// closes.
+//
+// A hostile peer breaks the connection off instead of replying.
 class LoopbackPeer {
  public:
+  enum class BreakOff {
+    // Resets the connection (a close with SO_LINGER 0) without reading anything. It waits for the
+    // request to arrive first: a reset that overtook the client's send would make the send fail
+    // instead of the receive, and which of the two happens would be left to chance.
+    ResetOnceRequested,
+    // Reads the first bytes of the request and closes; the unread rest makes the close a reset.
+    CloseMidRequest,
+  };
+
   explicit LoopbackPeer(std::vector<std::string> pieces, bool holdOpen = false)
       : pieces_(std::move(pieces)), holdOpen_(holdOpen) {
-    port_ = acceptor_.local_endpoint().port();
-    acceptor_.async_accept(socket_, [this](const ErrorCode& error) {
-      if (!error) readRequest();
-    });
-    thread_ = std::thread([this] { io_.run_for(kLifetime); });
+    start([this] { readRequest(); });
+  }
+
+  explicit LoopbackPeer(BreakOff how) : holdOpen_(false) {
+    start(
+        [this, how] { how == BreakOff::ResetOnceRequested ? resetOnceRequested() : closeEarly(); });
   }
 
   ~LoopbackPeer() {
@@ -56,8 +69,40 @@ class LoopbackPeer {
   static constexpr std::chrono::seconds kLifetime{20};
   static constexpr std::chrono::seconds kPause{2};
 
+  static constexpr std::size_t kRequestLength = 18;
+  static constexpr std::size_t kMidRequest = 4;
+
+  void start(std::function<void()> serve) {
+    port_ = acceptor_.local_endpoint().port();
+    acceptor_.async_accept(socket_, [serve](const ErrorCode& error) {
+      if (!error) serve();
+    });
+    thread_ = std::thread([this] { io_.run_for(kLifetime); });
+  }
+
+  void resetOnceRequested() {
+    socket_.async_receive(boost::asio::buffer(chunk_.data(), kRequestLength),
+                          Tcp::socket::message_peek, [this](const ErrorCode&, std::size_t length) {
+                            received_.append(chunk_.data(), length);
+                            ErrorCode ignored;
+                            socket_.set_option(boost::asio::socket_base::linger(true, 0), ignored);
+                            socket_.close(ignored);
+                          });
+  }
+
+  void closeEarly() {
+    boost::asio::async_read(socket_, boost::asio::buffer(chunk_),
+                            boost::asio::transfer_exactly(kMidRequest),
+                            [this](const ErrorCode&, std::size_t length) {
+                              received_.append(chunk_.data(), length);
+                              ErrorCode ignored;
+                              socket_.close(ignored);
+                            });
+  }
+
   void readRequest() {
-    boost::asio::async_read(socket_, boost::asio::buffer(chunk_), boost::asio::transfer_exactly(18),
+    boost::asio::async_read(socket_, boost::asio::buffer(chunk_),
+                            boost::asio::transfer_exactly(kRequestLength),
                             [this](const ErrorCode& error, std::size_t length) {
                               received_.append(chunk_.data(), length);
                               if (!error) sendPiece(0);
