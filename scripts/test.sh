@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds both builds and runs every test: the POSIX build natively under AddressSanitizer and
-# UndefinedBehaviorSanitizer (and again under ThreadSanitizer), the fuzzers for a short bounded
-# time, and the Windows build under Wine in a fresh temporary WINEPREFIX.
+# UndefinedBehaviorSanitizer, again without sanitizers (the full-size load test, and valgrind) and
+# under ThreadSanitizer, the fuzzers for a short bounded time, and the Windows build under Wine in
+# a fresh temporary WINEPREFIX.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 
-presets=(posix-debug posix-tsan posix-fuzz windows-release)
+presets=(posix-debug posix-release posix-tsan posix-fuzz windows-release)
 for preset in "${presets[@]}"; do
   cmake --preset "$preset" >/dev/null || { echo "configure of $preset failed"; exit 1; }
   cmake --build --preset "$preset" || { echo "build of $preset failed"; exit 1; }

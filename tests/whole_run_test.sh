@@ -137,12 +137,17 @@ expect_equal "entries, listed twice" \
   "$(sort <<<"$listing")"
 rm -rf "$desk"
 
+start_peers() {  # start_peers [reset]: sets port_a, port_b and peers_pid
+  rm -f "$scratch/ports"
+  "${runner[@]}" "$peers" "$@" >"$scratch/ports" 2>/dev/null &
+  peers_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
+  read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
+}
+
 echo "--- both ports, req given first: the sub port is probed first"
 fresh_logs
-"${runner[@]}" "$peers" >"$scratch/ports" 2>/dev/null &
-peers_pid=$!
-for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
-read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
+start_peers
 run_tool --zmq_req_port "$port_b" --zmq_sub_port "$port_a"
 code=$?
 wait "$peers_pid"
@@ -153,6 +158,29 @@ rawTCPDiagnosticZMQCall Server resppeer A
 rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_b
 rawTCPDiagnosticZMQCall Server resppeer B" \
   "$(messages | grep -e 'Connected to' -e 'Server resp')"
+
+echo "--- the sub port's peer resets the connection: the req probe and the diagnostics still run"
+fresh_logs
+start_peers reset
+run_tool --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
+code=$?
+wait "$peers_pid"
+[ $code -eq 0 ] || fail "exit code $code"
+if [ $windows = 1 ]; then
+  reset_end="rawTCPDiagnosticZMQCall Server resp"  # Wine reports the reset as an orderly close
+else
+  reset_end="rawTCPDiagnosticZMQCall recv failed : 104"
+fi
+expect_equal "probe lines around a reset" \
+  "rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_a
+rawTCPDiagnosticZMQCall Data Send
+$reset_end
+rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_b
+rawTCPDiagnosticZMQCall Data Send
+rawTCPDiagnosticZMQCall Server resppeer B" \
+  "$(messages | grep -e 'Connected to' -e 'Data Send' -e 'recv failed' -e 'Server resp')"
+[ "$(size_lines | wc -l)" -eq 3 ] || fail "the diagnostics did not run after the reset"
+check_network_files "$logs"
 
 echo "--- log folder missing: exit 0 and nothing written anywhere"
 rm -rf "$data_root/TavrinDesk"

@@ -12,6 +12,9 @@ namespace DiagnosticApp {
 
 extern const int kMissingFolderErrorCode;
 const int kMissingFolderErrorCode = ENOENT;
+// A directory read here returns 32 KB of entries at a time: the first read must not hold them all.
+extern const int kVanishingFolderEntries;
+const int kVanishingFolderEntries = 3000;
 
 namespace {
 

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
+#include <set>
+#include <thread>
 
 #include "offline_sync_process_diagnostics.h"
 #include "tavrin/path.h"
@@ -14,6 +17,8 @@ namespace DiagnosticApp {
 
 // The system's code for a listing of a folder that does not exist (in the *_win32/_posix tests).
 extern const int kMissingFolderErrorCode;
+// Entries enough that a listing and a removal of the folder, started together, meet part way.
+extern const int kVanishingFolderEntries;
 
 namespace {
 
@@ -101,6 +106,41 @@ TEST(FolderListing, TrailingSeparatorListsTheSameFolder) {
   const std::vector<std::wstring> expected = {L".", L"..", L"one", L"two"};
   for (const wchar_t* separator : {L"/", L"\\"}) {
     EXPECT_EQ(sorted(listing(temporary.wide() + separator)), expected) << separator;
+  }
+}
+
+// However far the listing has got when the folder goes, it ends without a fault: either with its
+// one error line and nothing, or quietly with some of the folder's own names. The entries go from
+// the end of the listing's order, so that the two meet part way.
+TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
+  for (int round = 0; round < 5; ++round) {
+    TemporaryFolder temporary;
+    const fs::path folder = temporary.path() / "vanishing";
+    fs::create_directory(folder);
+    for (int i = 0; i < kVanishingFolderEntries; ++i)
+      createFile(folder / ("entry" + std::to_string(i)));
+    std::vector<std::wstring> order = listing(folder.wstring());
+    const std::set<std::wstring> names(order.begin(), order.end());
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(kVanishingFolderEntries) + 2);
+
+    TavrinDesk::testing::LogCollector log;
+    std::promise<void> removing;
+    std::thread remover([&] {
+      removing.set_value();
+      std::error_code ignored;
+      for (auto name = order.rbegin(); name != order.rend(); ++name)
+        if (*name != L"." && *name != L"..") fs::remove(folder / *name, ignored);
+      fs::remove(folder, ignored);
+    });
+    removing.get_future().wait();
+    const auto listed = listing(folder.wstring());
+    remover.join();
+    const auto lines = log.finishTexts();
+    EXPECT_LE(lines.size(), 1u);
+    if (!lines.empty()) {
+      EXPECT_TRUE(listed.empty());
+    }
+    for (const auto& name : listed) EXPECT_EQ(names.count(name), 1u);
   }
 }
 

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Faults around the built tool's log file and the folders it lists. Whatever it meets, the tool
+# exits 0, runs to its end (its network-state files appear), and loses only the log lines it
+# could not write.
+# Usage: faults_test.sh TOOL FILE_HOLDER [RUNNER...]
+# FILE_HOLDER is the Windows helper that holds a file open without sharing ("-" on POSIX). With a
+# runner (Wine) the Windows build runs in $WINEPREFIX; otherwise the POSIX build runs with its data
+# folder under a temporary XDG_DATA_HOME.
+set -u
+tool=$1
+holder=$2
+shift 2
+runner=("$@")
+
+scratch=$(mktemp -d)
+cwd="$scratch/cwd"
+mkdir -p "$cwd"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+user=$(whoami)
+if [ ${#runner[@]} -gt 0 ]; then
+  windows=1
+  data_root="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$user/AppData/Local"
+  drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
+else
+  windows=0
+  export XDG_DATA_HOME="$scratch/data"
+  data_root=$XDG_DATA_HOME
+  drive_c="$cwd/C:"  # the default install folders are relative paths here
+fi
+data="$data_root/TavrinDesk"
+logs="$data/logs"
+log="$logs/DiagnosticApp.log"
+desk="$drive_c/Program Files (x86)/Tavrin Desk"
+desk_win='C:\Program Files (x86)\Tavrin Desk'
+
+unfreeze() { [ -e "$log" ] && chattr -i "$log" 2>/dev/null; }
+cleanup() {
+  unfreeze
+  rm -rf "$scratch" "$desk" "$data"
+}
+trap cleanup EXIT
+if [ -e "$desk" ] || [ -e "$data" ]; then
+  echo "refusing to run: $desk or $data already exists"
+  exit 1
+fi
+
+# Standard error is shown only after a bad exit: it may hold the command interpreter's complaints
+# about output files it cannot create, which are not the tool's.
+show_stderr() { [ "$code" -eq 0 ] || head -c 2000 "$scratch/stderr"; }
+
+run_tool() {  # sets code
+  (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>"$scratch/stderr")
+  code=$?
+  show_stderr
+}
+
+# The message part of each log line.
+messages() {
+  sed -e '1s/^\xEF\xBB\xBF//' "$log" |
+    sed -E 's/^- .{23} UTC \(.{23}\) \[ *[0-9]+\] *(Error|Warning|Info|Debug): //' | tr -d '\r'
+}
+
+fresh_logs() {
+  unfreeze
+  rm -rf "$data"
+  mkdir -p "$logs"
+}
+
+expect_ran_to_end() {  # expect_ran_to_end NAME: exit code 0 and the network-state files written
+  [ "$code" -eq 0 ] || fail "$1: exit code $code"
+  for n in 1 2 3 4; do
+    [ -f "$logs/netstat$n.log" ] || fail "$1: netstat$n.log missing, the run did not reach its end"
+  done
+}
+
+install_client() {  # install_client ENTRIES: the client installed, its DesktopSync folder filled
+  mkdir -p "$desk/DesktopSync"
+  : >"$desk/DesktopSync/TavrinSyncService.exe"
+  for i in $(seq "$1"); do : >"$desk/DesktopSync/entry$i"; done
+}
+
+echo "--- the log file is read-only: no line, nothing else changed"
+fresh_logs
+printf 'earlier run\n' >"$log"
+cp "$log" "$scratch/earlier"
+chmod a-w "$log"
+frozen=1
+if [ "$(id -u)" = 0 ] && ! chattr +i "$log" 2>/dev/null; then
+  frozen=0  # root writes through the permission bits, and this file system has no immutable flag
+  echo "skipped: no way to make a file read-only for root here"
+fi
+if [ $frozen = 1 ]; then
+  run_tool
+  expect_ran_to_end "read-only log file"
+  cmp -s "$log" "$scratch/earlier" || fail "read-only log file: its content changed"
+fi
+unfreeze
+
+echo "--- the log folder's place is taken by a file: nothing written"
+rm -rf "$data"
+mkdir -p "$data"
+printf 'not a folder\n' >"$logs"
+run_tool
+[ "$code" -eq 0 ] || fail "logs is a file: exit code $code"
+[ "$(cat "$logs")" = "not a folder" ] || fail "logs is a file: its content changed"
+[ "$(ls -A "$data")" = logs ] || fail "logs is a file: something else appeared in $data"
+
+if [ $windows = 1 ]; then
+  echo "--- another program holds the log file open without sharing: no line"
+  fresh_logs
+  printf 'earlier run\n' >"$log"
+  cp "$log" "$scratch/earlier"
+  logs_win="C:\\users\\$user\\AppData\\Local\\TavrinDesk\\logs"
+  "${runner[@]}" "$holder" "$logs_win\\DiagnosticApp.log" "$logs_win\\release" >"$scratch/held" &
+  holder_pid=$!
+  for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
+  grep -q held "$scratch/held" || fail "the holder did not get the file: $(cat "$scratch/held")"
+  run_tool
+  touch "$logs/release"
+  wait "$holder_pid"
+  rm -f "$logs/release"
+  expect_ran_to_end "log file held"
+  cmp -s "$log" "$scratch/earlier" || fail "log file held: its content changed"
+fi
+
+echo "--- every write to the log file fails (a full device)"
+fresh_logs
+ln -s /dev/full "$log"
+run_tool
+expect_ran_to_end "full device"
+[ "$(readlink "$log")" = /dev/full ] || fail "full device: the log file was replaced"
+
+if [ $windows = 0 ]; then
+  # Not under Wine: a Wine server started under the limit would cut the prefix's own files short.
+  echo "--- writes start failing part way: the lines before stay whole, in order"
+  install_client 150
+  fresh_logs
+  run_tool
+  [ "$code" -eq 0 ] || fail "reference run: exit code $code"
+  messages >"$scratch/all"
+  [ "$(wc -c <"$log")" -gt 8192 ] || fail "the reference log is too short to be cut"
+  fresh_logs
+  # The file may grow to 8 KiB and no further. Past the limit a write fails (the signal that would
+  # end the process there is ignored: it stands in for a full disk, which sends none).
+  (
+    trap '' XFSZ
+    ulimit -f 8
+    cd "$cwd" && exec "$tool" >/dev/null 2>"$scratch/stderr"
+  )
+  code=$?
+  show_stderr
+  expect_ran_to_end "file size limit"
+  size=$(wc -c <"$log")
+  [ "$size" -eq 8192 ] || fail "file size limit: the log has $size bytes, not 8192"
+  whole=$(messages | head -n "$(tr -cd '\n' <"$log" | wc -c)")
+  [ -n "$whole" ] || fail "file size limit: no whole line"
+  [ "$whole" = "$(head -n "$(wc -l <<<"$whole")" "$scratch/all")" ] ||
+    fail "file size limit: the whole lines are not the run's first lines"
+  tail -n 1 "$log" | grep -q '^- [0-9]' || fail "file size limit: the cut line is not a line's start"
+  rm -rf "$desk"
+fi
+
+echo "--- a folder to list is a file: its error line, then the run goes on"
+fresh_logs
+mkdir -p "$desk"
+: >"$desk/DesktopSync"
+run_tool
+expect_ran_to_end "DesktopSync is a file"
+messages | grep -qF "OfflineSyncProcessDiagnostics::getFolderListing() Folder: $desk_win\\DesktopSync Error: Error " ||
+  fail "DesktopSync is a file: no error line"
+messages | grep -qxF "runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:0" ||
+  fail "DesktopSync is a file: no size line"
+rm -rf "$desk"
+
+# Permissions stop no reads for root, and Wine runs with the caller's rights: the POSIX build runs
+# as an unprivileged user for this one.
+if [ $windows = 0 ]; then
+  echo "--- a folder to list cannot be read: its error line, then the run goes on"
+  as_user=()
+  if [ "$(id -u)" = 0 ]; then
+    as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+    "${as_user[@]}" true 2>/dev/null || as_user=()
+  fi
+  if [ "$(id -u)" = 0 ] && [ ${#as_user[@]} -eq 0 ]; then
+    echo "skipped: cannot run as an unprivileged user here"
+  else
+    fresh_logs
+    install_client 1
+    chmod 000 "$desk/DesktopSync"
+    chmod 755 "$scratch" "$cwd"
+    [ "$(id -u)" = 0 ] && chown -R nobody:nogroup "$data_root"
+    (cd "$cwd" && "${as_user[@]}" "$tool" >/dev/null 2>"$scratch/stderr")
+    code=$?
+    show_stderr
+    expect_ran_to_end "unreadable folder"
+    messages | grep -qF "OfflineSyncProcessDiagnostics::getFolderListing() Folder: $desk_win\\DesktopSync Error: Error 13: " ||
+      fail "unreadable folder: no error line with code 13"
+    messages | grep -qxF "runOfflineSyncProcessDiagnostics: $desk_win\\DesktopSync listing size:0" ||
+      fail "unreadable folder: no size line"
+    chmod 755 "$desk/DesktopSync"
+    rm -rf "$desk"
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "faults: all checks passed"
