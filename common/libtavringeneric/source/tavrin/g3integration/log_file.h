@@ -1,12 +1,18 @@
 // The log file: shared with other writers, every piece of text appended at its current end.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
 namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
+
+// Writers of one file take a lock where appending at the end needs more than one step (see the
+// implementations). None waits longer than this for another to let go: a program that keeps the
+// lock, or locks the whole file, must not stop the tool; the writer then goes ahead without it.
+constexpr std::chrono::milliseconds kLogFileLockWait{500};
 
 class LogFile {
  public:
@@ -20,7 +26,8 @@ class LogFile {
 
   bool isOpen() const { return handle_ != kNoFile; }
 
-  // One move to the current end of the file and one write; a failure loses the text, unreported.
+  // Writes the text at the current end of the file with one write, as one step also against other
+  // processes appending to the same file; a failure loses the text, unreported.
   void append(const std::string& bytes);
 
  private:

@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <thread>
+
 #include "tavrin/g3integration/log_file.h"
 #include "tavrin/text_conversion.h"
 
@@ -13,10 +16,16 @@ namespace {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Held while the file's size is read and the mark written, so that of several processes opening
-// a new file at once only one writes the mark. Without lock support the file is used unlocked.
+// a new file at once only one writes the mark. Without lock support, or after waiting
+// kLogFileLockWait for it, the file is used unlocked.
 class FileLock {
  public:
-  explicit FileLock(int fd) : fd_(fd), locked_(flock(fd, LOCK_EX) == 0) {}
+  explicit FileLock(int fd) : fd_(fd) {
+    const auto deadline = std::chrono::steady_clock::now() + kLogFileLockWait;
+    while (!(locked_ = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   ~FileLock() {
@@ -25,7 +34,7 @@ class FileLock {
 
  private:
   int fd_;
-  bool locked_;
+  bool locked_ = false;
 };
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <thread>
+
 #include "tavrin/g3integration/log_file.h"
 
 namespace TavrinDesk {
@@ -11,13 +13,27 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // Other processes may append to the same file. A move to the end followed by a write is two
 // steps, so two writers could aim at the same end and overwrite each other's lines; every writer
 // therefore holds a lock on one byte far beyond any real end of the file from the move to the end
-// until its write is done. Where locking fails the file is used unlocked.
+// until its write is done. Without lock support, or after waiting kLogFileLockWait for it, the
+// file is used unlocked.
 class AppendLock {
  public:
   explicit AppendLock(HANDLE file) : file_(file) {
     region_.Offset = 0xFFFFFFFE;
     region_.OffsetHigh = 0x7FFFFFFF;
-    locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region_) != 0;
+    const auto deadline = std::chrono::steady_clock::now() + kLogFileLockWait;
+    for (int attempt = 0;; ++attempt) {
+      locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &region_) != 0;
+      if (locked_ || GetLastError() != ERROR_LOCK_VIOLATION ||
+          std::chrono::steady_clock::now() >= deadline)
+        break;
+      // Another writer's lock lasts one write: yield first, then sleep.
+      if (attempt < 16) {
+        std::this_thread::yield();
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    }
   }
   AppendLock(const AppendLock&) = delete;
   AppendLock& operator=(const AppendLock&) = delete;

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <future>
+
+#include "tavrin/g3integration/log_file.h"
+#include "tavrin/testing/temp_folder.h"
+
+namespace TavrinDesk {
+namespace Log {
+namespace g3integration {
+namespace {
+
+// Another program locks the whole file: a line written meanwhile may be lost, but the writer
+// does not wait for good, and the next line after the lock is gone lands at the end.
+TEST(LogFileWin32, WholeFileLockedByAnotherProgramDoesNotStopTheWriter) {
+  testing::TempFolder temp;
+  const auto path = temp.path() / "test.log";
+  LogFile file(path.wstring());
+  ASSERT_TRUE(file.isOpen());
+  const HANDLE other =
+      CreateFileW(path.wstring().c_str(), GENERIC_READ | GENERIC_WRITE,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED whole{};
+  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+  auto written = std::async(std::launch::async, [&file] { file.append("while locked\n"); });
+  // Far beyond the bounded wait; the lock is let go afterwards either way, so nothing hangs.
+  const bool doneWhileLocked =
+      written.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
+  CloseHandle(other);
+  written.wait();
+  EXPECT_TRUE(doneWhileLocked) << "the writer waited for the lock until it was let go";
+
+  file.append("after\n");
+  const std::string content = testing::readFile(path);
+  EXPECT_EQ(content.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(content.substr(content.size() - 6), "after\n");
+}
+
+}  // namespace
+}  // namespace g3integration
+}  // namespace Log
+}  // namespace TavrinDesk
