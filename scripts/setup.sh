@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix wine64
   clang libclang-rt-14-dev valgrind
-  net-tools time
+  net-tools time e2fsprogs util-linux
   dpkg-dev xz-utils
 )
 
