@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "testing/loopback_peer.h"
 
 namespace {
-void require(bool condition) {
-  if (!condition) std::abort();
+// Shows what went wrong before the fuzzer records the input.
+void require(bool condition, const char* what, const std::vector<std::string>& lines = {}) {
+  if (condition) return;
+  std::fprintf(stderr, "probe_reply_fuzzer: %s\n", what);
+  for (const auto& line : lines) std::fprintf(stderr, "  logged: %s\n", line.c_str());
+  std::abort();
 }
 }  // namespace
 
@@ -37,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       prefix + "Reply received",
       prefix + "Server resp" + TavrinDesk::wideToUtf8(TavrinDesk::utf8ToWide(kept.c_str())),
   };
-  require(result == 0);
-  require(lines == expected);
-  require(peer.received() == "GET / HTTP/1.1\r\n\r\n");
+  require(result == 0, "the probe failed", lines);
+  require(lines == expected, "the lines differ", lines);
+  require(peer.received() == "GET / HTTP/1.1\r\n\r\n", "the peer did not get the request");
   return 0;
 }

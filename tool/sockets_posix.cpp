@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "sockets.h"
@@ -15,11 +16,19 @@ namespace {
 int native(std::uintptr_t handle) { return static_cast<int>(handle); }
 
 // Waits for the events; 0 when they came, else the error code (ETIMEDOUT when the bound ran out).
+// A signal that interrupts the wait is no failure of the socket: the wait goes on for the time
+// that is left.
 int waitFor(int fd, short events, std::chrono::milliseconds bound) {
-  pollfd entry{fd, events, 0};
-  const int ready = poll(&entry, 1, static_cast<int>(bound.count()));
-  if (ready < 0) return errno;
-  return ready == 0 ? ETIMEDOUT : 0;
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd entry{fd, events, 0};
+    const int ready = poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) return 0;
+    if (ready == 0) return ETIMEDOUT;
+    if (errno != EINTR) return errno;
+  }
 }
 
 }  // namespace
