@@ -23,9 +23,8 @@ struct MomentFields {
   int milliseconds;
 };
 
-MomentFields splitMoment(const g3::high_resolution_time_point& timestamp) {
-  const std::int64_t ticks =
-      std::chrono::duration_cast<Ticks>(g3::to_system_time(timestamp).time_since_epoch()).count();
+MomentFields splitMoment(g3::system_time_point moment) {
+  const std::int64_t ticks = std::chrono::duration_cast<Ticks>(moment.time_since_epoch()).count();
   MomentFields fields{};
   fields.seconds = ticks / kTicksPerSecond;
   const auto scaled = static_cast<std::int64_t>(static_cast<double>(ticks) / 10000000.0 * 1000.0);
@@ -65,14 +64,20 @@ std::string formatLogLine(const g3::LogMessage& message) {
 }
 
 std::string formatLogLine(const g3::LogMessage& message, const std::string& threadId) {
-  const MomentFields moment = splitMoment(message._timestamp);
+  return formatLogLine(g3::to_system_time(message._timestamp), threadId,
+                       fromG3Level(message._level), message.message());
+}
+
+std::string formatLogLine(g3::system_time_point moment, std::string_view threadId, int level,
+                          std::string_view text) {
+  const MomentFields fields = splitMoment(moment);
   std::ostringstream line;
   line << "- ";
-  writeDateTime(line, utcCalendarTime(moment.seconds), moment.milliseconds);
+  writeDateTime(line, utcCalendarTime(fields.seconds), fields.milliseconds);
   line << " UTC (";
-  writeDateTime(line, localCalendarTime(moment.seconds), moment.milliseconds);
+  writeDateTime(line, localCalendarTime(fields.seconds), fields.milliseconds);
   line << ") [" << std::setfill(' ') << std::setw(8) << threadId << ']' << std::setw(8)
-       << levelName(fromG3Level(message._level)) << ": " << message.message() << '\n';
+       << levelName(level) << ": " << text << '\n';
   return line.str();
 }
 
