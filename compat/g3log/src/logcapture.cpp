@@ -1,8 +1,8 @@
 #include "g3log/logcapture.hpp"
 
-#include <memory>
+#include <chrono>
+#include <thread>
 
-#include "g3log/logmessage.hpp"
 #include "g3log/logworker.hpp"
 
 LogCapture::LogCapture(const char* file, const int line, const char* function, const LEVELS& level,
@@ -17,9 +17,8 @@ LogCapture::LogCapture(const char* file, const int line, const char* function, c
 }
 
 LogCapture::~LogCapture() {
-  auto message = std::make_unique<g3::LogMessage>(_file, _line, _function, _level);
-  message->_expression = _expression;
-  message->write() = _stream.str();
-  if (!_stack_trace.empty()) message->write() += _stack_trace;
-  g3::internal::saveMessage(std::move(message));
+  // The time and the thread are those of the moment the message is complete.
+  const auto timestamp = std::chrono::high_resolution_clock::now();
+  const std::string text = _stream.str();
+  g3::internal::saveMessage(timestamp, std::this_thread::get_id(), _level, text, _stack_trace);
 }
