@@ -1,10 +1,14 @@
 #include "g3log/active.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace g3 {
 namespace internal {
+namespace {
+constexpr auto kLinger = std::chrono::milliseconds(1);
+}
 
 Active::Active(MessageHandler onMessages)
     : _onMessages(std::move(onMessages)), _thread([this] { run(); }) {}
@@ -25,10 +29,12 @@ void Active::wakeIfSleeping(std::unique_lock<std::mutex>& lock) {
 }
 
 void Active::send(Job job) {
-  std::unique_lock<std::mutex> lock(_mutex);
-  closeCurrent();  // the job comes after every message sent before it
-  _entries.push_back(Entry{MessageSegment{}, std::move(job)});
-  wakeIfSleeping(lock);
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    closeCurrent();  // the job comes after every message sent before it
+    _entries.push_back(Entry{MessageSegment{}, std::move(job)});
+  }
+  _wake.notify_one();  // jobs are rare, and their senders often wait for them
 }
 
 void Active::sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
@@ -63,6 +69,12 @@ void Active::run() {
     {
       std::unique_lock<std::mutex> lock(_mutex);
       closeCurrent();
+      if (_entries.empty() && !_done) {
+        // Look again after a short while before sleeping: senders wake a sleeping thread only,
+        // and a wake-up per message costs the sender a system call and often its processor.
+        _wake.wait_for(lock, kLinger);
+        closeCurrent();
+      }
       while (_entries.empty() && !_done) {
         _sleeping = true;
         _wake.wait(lock);
