@@ -42,27 +42,61 @@ void appendPadded(std::string& out, std::string_view text, std::size_t width, ch
   out.append(text);
 }
 
-// Plain decimal digits (a minus sign first when negative), padded like a stream pads a number.
-void appendNumber(std::string& out, long long value, std::size_t width, char fill) {
-  char digits[24];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  appendPadded(out, std::string_view(digits, static_cast<std::size_t>(end - digits)), width, fill);
+char* putTwoDigits(char* at, unsigned value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
 }
 
-void appendDateTime(std::string& out, const std::tm& calendar, int milliseconds) {
-  appendNumber(out, calendar.tm_year + 1900, 0, '0');
-  out += '-';
-  appendNumber(out, calendar.tm_mon + 1, 2, '0');
-  out += '-';
-  appendNumber(out, calendar.tm_mday, 2, '0');
-  out += ' ';
-  appendNumber(out, calendar.tm_hour, 2, '0');
-  out += ':';
-  appendNumber(out, calendar.tm_min, 2, '0');
-  out += ':';
-  appendNumber(out, calendar.tm_sec, 2, '0');
-  out += '.';
-  appendNumber(out, milliseconds, 3, '0');
+// Plain decimal digits (a minus sign first when negative), zero-filled to at least width
+// characters the way a stream fills a number: the fill goes before the sign.
+char* putNumber(char* at, long long value, int width) {
+  if (value >= 0 && value < 10000) {  // every field of a date after the year 999: spelled out
+    const auto small = static_cast<unsigned>(value);
+    const int size = small >= 1000 ? 4 : small >= 100 ? 3 : small >= 10 ? 2 : 1;
+    for (int filled = size; filled < width; ++filled) *at++ = '0';
+    switch (size) {
+      case 4:
+        return putTwoDigits(putTwoDigits(at, small / 100), small % 100);
+      case 3:
+        *at++ = static_cast<char>('0' + small / 100);
+        return putTwoDigits(at, small % 100);
+      case 2:
+        return putTwoDigits(at, small);
+      default:
+        *at++ = static_cast<char>('0' + small);
+        return at;
+    }
+  }
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (auto size = end - digits; size < width; ++size) *at++ = '0';
+  for (const char* digit = digits; digit != end; ++digit) *at++ = *digit;
+  return at;
+}
+
+char* putText(char* at, std::string_view text) {
+  for (char c : text) *at++ = c;
+  return at;
+}
+
+// At most 7 numbers of at most 20 characters and 6 separators.
+constexpr std::size_t kDateTimeRoom = 7 * 20 + 6;
+
+char* putDateTime(char* at, const std::tm& calendar, int milliseconds) {
+  at = putNumber(at, calendar.tm_year + 1900, 0);
+  *at++ = '-';
+  at = putNumber(at, calendar.tm_mon + 1, 2);
+  *at++ = '-';
+  at = putNumber(at, calendar.tm_mday, 2);
+  *at++ = ' ';
+  at = putNumber(at, calendar.tm_hour, 2);
+  *at++ = ':';
+  at = putNumber(at, calendar.tm_min, 2);
+  *at++ = ':';
+  at = putNumber(at, calendar.tm_sec, 2);
+  *at++ = '.';
+  return putNumber(at, milliseconds, 3);
 }
 
 // The UTC breakdown depends on the second alone, never on the time zone: consecutive lines
@@ -125,13 +159,17 @@ std::string formatLogLine(const g3::LogMessage& message, const std::string& thre
 std::string formatLogLine(g3::system_time_point moment, std::string_view threadId, int level,
                           std::string_view text) {
   const MomentFields fields = splitMoment(moment);
+  // The two date-times and what stands around them, written in place, then copied once.
+  char head[2 * kDateTimeRoom + 16];
+  char* at = putText(head, "- ");
+  at = putDateTime(at, utcFields(fields.seconds), fields.milliseconds);
+  at = putText(at, " UTC (");
+  at = putDateTime(at, localCalendarTime(fields.seconds), fields.milliseconds);
+  at = putText(at, ") [");
+
   std::string line;
-  line.reserve(72 + threadId.size() + text.size());  // the fixed part has 69 characters
-  line += "- ";
-  appendDateTime(line, utcFields(fields.seconds), fields.milliseconds);
-  line += " UTC (";
-  appendDateTime(line, localCalendarTime(fields.seconds), fields.milliseconds);
-  line += ") [";
+  line.reserve(static_cast<std::size_t>(at - head) + 20 + threadId.size() + text.size());
+  line.append(head, at);
   appendPadded(line, threadId, 8, ' ');
   line += ']';
   appendPadded(line, levelName(level), 8, ' ');
