@@ -85,12 +85,13 @@ void printSummary(const SummaryReporter& r) {
     std::printf("  formatLogLine                %6.0f ns\n", timeNs(r, "FormatLogLine"));
   if (has("WideToUtf8"))
     std::printf("  wideToUtf8, 60 characters    %6.0f ns\n", timeNs(r, "WideToUtf8"));
-  if (has("FolderListing100k")) {
-    const char* b = "FolderListing100k";
+  for (const char* b : {"FolderListing100k", "FolderListing100kWarmHeap"}) {
+    if (!has(b)) continue;
     std::printf(
-        "  100,000 entries              getFolderListing %.1f ms, raw loop %.1f ms, "
-        "ratio %.2f\n",
-        counter(r, b, "ours_ms"), counter(r, b, "raw_ms"), counter(r, b, "ours_over_raw"));
+        "  100,000 entries, %s   getFolderListing %5.1f ms (%5.0f page faults), "
+        "raw loop %5.1f ms, ratio %.2f\n",
+        b == std::string("FolderListing100k") ? "cold heap" : "warm heap", counter(r, b, "ours_ms"),
+        counter(r, b, "ours_page_faults"), counter(r, b, "raw_ms"), counter(r, b, "ours_over_raw"));
   }
 }
 

@@ -2,6 +2,8 @@
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +51,13 @@ std::size_t rawListing(const char* path) {
   return total;
 }
 
+// The minor page faults of this thread so far: each is a first touch of a page of memory.
+long pageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -56,18 +65,20 @@ double median(std::vector<double> values) {
 
 // Both listings in each iteration, their order alternating; medians of the times and of the
 // ratio per iteration.
-void FolderListing100k(benchmark::State& state) {
+void compareListings(benchmark::State& state) {
   const ScratchFolder& folder = hundredThousandEntries();
   const std::string narrow = folder.path().string();
   const std::wstring wide = folder.path().wstring();
-  std::vector<double> ours, raw, ratios;
+  std::vector<double> ours, raw, ratios, faults;
   bool oursFirst = true;
   for (auto _ : state) {
     double oursSeconds = 0, rawSeconds = 0;
     const auto runOurs = [&] {
+      const long faultsBefore = pageFaults();
       const auto start = Clock::now();
       const auto names = DiagnosticApp::OfflineSyncProcessDiagnostics::getFolderListing(wide);
       oursSeconds = secondsSince(start);
+      faults.push_back(static_cast<double>(pageFaults() - faultsBefore));
       if (names.size() != kEntries + 2) state.SkipWithError("entries missing");
     };
     const auto runRaw = [&] {
@@ -88,8 +99,26 @@ void FolderListing100k(benchmark::State& state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["raw_ms"] = median(raw);
   state.counters["ours_over_raw"] = median(ratios);
+  state.counters["ours_page_faults"] = median(faults);
 }
+
+// As a process meets the listing the first time: the 100,002 names (about 8 MB) and the list
+// need memory that malloc asks from the system, page by page, and hands back when freed.
+void FolderListing100k(benchmark::State& state) { compareListings(state); }
 BENCHMARK(FolderListing100k)->Iterations(21)->Unit(benchmark::kMillisecond);
+
+// In a process whose heap already holds that memory: malloc keeps what a listing frees, so the
+// next one finds its pages in place. This changes malloc's settings for the rest of the process,
+// so it is registered last.
+void FolderListing100kWarmHeap(benchmark::State& state) {
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  benchmark::DoNotOptimize(DiagnosticApp::OfflineSyncProcessDiagnostics::getFolderListing(
+                               hundredThousandEntries().path().wstring())
+                               .size());
+  compareListings(state);
+}
+BENCHMARK(FolderListing100kWarmHeap)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bench
