@@ -11,6 +11,8 @@ namespace {
 // Keeps, per benchmark, the median over the repetitions (or the only run).
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
+  SummaryReporter() : ConsoleReporter(OO_Tabular) {}  // no colours: the output goes to logs
+
   struct Figures {
     double realTimeNs = 0;
     std::map<std::string, double> counters;
@@ -68,6 +70,9 @@ void printSummary(const SummaryReporter& r) {
     std::printf("  caller cost per statement    ours   median %6.0f ns  p99 %7.0f ns\n",
                 counter(r, "CallerCostPerStatement", "ours_median_ns"),
                 counter(r, "CallerCostPerStatement", "ours_p99_ns"));
+    std::printf("      a spin of that median, timed between them: median %6.0f ns  p99 %7.0f ns\n",
+                counter(r, "CallerCostPerStatement", "ours_spin_median_ns"),
+                counter(r, "CallerCostPerStatement", "ours_spin_p99_ns"));
     std::printf("                               spdlog median %6.0f ns  p99 %7.0f ns\n",
                 counter(r, "CallerCostPerStatement", "spdlog_median_ns"),
                 counter(r, "CallerCostPerStatement", "spdlog_p99_ns"));

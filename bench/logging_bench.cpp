@@ -33,28 +33,65 @@ Spread spreadOf(std::vector<std::int64_t>& samples) {
   return {at(0.5), at(0.99)};
 }
 
-// Times each statement alone, from the caller's side: a steady-clock reading before and after.
-template <class Statement>
-Spread callerCost(Statement statement) {
-  std::vector<std::int64_t> samples;
-  samples.reserve(kCallerStatements);
-  for (int i = 0; i < kCallerStatements; ++i) {
-    const auto start = Clock::now();
-    statement(i);
-    const auto end = Clock::now();
-    samples.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+// Spins without touching memory or asking the system for anything: what its timings show
+// beyond its median is what the machine adds (other processes, the hypervisor).
+void spin(int iterations) {
+  for (volatile int i = 0; i < iterations; i = i + 1) {
   }
-  return spreadOf(samples);
+}
+
+// Timed as the statements are: the median of many short spins, then scaled.
+int spinIterationsFor(double nanoseconds) {
+  int iterations = 100;
+  for (int step = 0; step < 3; ++step) {
+    std::vector<std::int64_t> samples;
+    for (int i = 0; i < 2001; ++i) {
+      const auto start = Clock::now();
+      spin(iterations);
+      const auto end = Clock::now();
+      samples.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
+    }
+    const double median = std::max(1.0, spreadOf(samples).median);
+    iterations = std::max(1, static_cast<int>(iterations * nanoseconds / median));
+  }
+  return iterations;
+}
+
+struct CallerSpreads {
+  Spread statement;
+  Spread reference;  // the spin of about the same median, timed between the statements
+};
+
+// Times each statement alone, from the caller's side: a steady-clock reading before and after.
+// Between two statements it times a spin of about the statement's median, under the same
+// conditions (the sink writing meanwhile).
+template <class Statement>
+CallerSpreads callerCost(Statement statement, int spinIterations) {
+  std::vector<std::int64_t> samples, reference;
+  samples.reserve(kCallerStatements);
+  reference.reserve(kCallerStatements);
+  const auto time = [](auto&& work) {
+    const auto start = Clock::now();
+    work();
+    const auto end = Clock::now();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
+  };
+  for (int i = 0; i < kCallerStatements; ++i) {
+    samples.push_back(time([&] { statement(i); }));
+    reference.push_back(time([&] { spin(spinIterations); }));
+  }
+  return {spreadOf(samples), spreadOf(reference)};
 }
 
 // Ours and the peer, one after the other in each repetition, 200,000 statements each.
 void CallerCostPerStatement(benchmark::State& state) {
-  Spread ours{}, peer{};
+  CallerSpreads ours{}, peer{};
   for (auto _ : state) {
     {
       ScratchFolder folder;
       OurLogging logging(folder.path(), L"bench.log");
-      ours = callerCost(ourStatement);
+      const int spinIterations = spinIterationsFor(callerCost(ourStatement, 0).statement.median);
+      ours = callerCost(ourStatement, spinIterations);
       state.PauseTiming();
       logging.finish();
       state.ResumeTiming();
@@ -62,16 +99,20 @@ void CallerCostPerStatement(benchmark::State& state) {
     {
       ScratchFolder folder;
       SpdlogPeer spdlog(folder.path() / "bench.log");
-      peer = callerCost([&](int i) { spdlog.statement(i); });
+      const auto statement = [&](int i) { spdlog.statement(i); };
+      const int spinIterations = spinIterationsFor(callerCost(statement, 0).statement.median);
+      peer = callerCost(statement, spinIterations);
       state.PauseTiming();
       spdlog.finish();
       state.ResumeTiming();
     }
   }
-  state.counters["ours_median_ns"] = ours.median;
-  state.counters["ours_p99_ns"] = ours.p99;
-  state.counters["spdlog_median_ns"] = peer.median;
-  state.counters["spdlog_p99_ns"] = peer.p99;
+  state.counters["ours_median_ns"] = ours.statement.median;
+  state.counters["ours_p99_ns"] = ours.statement.p99;
+  state.counters["ours_spin_median_ns"] = ours.reference.median;
+  state.counters["ours_spin_p99_ns"] = ours.reference.p99;
+  state.counters["spdlog_median_ns"] = peer.statement.median;
+  state.counters["spdlog_p99_ns"] = peer.statement.p99;
 }
 BENCHMARK(CallerCostPerStatement)->Iterations(1)->Unit(benchmark::kMillisecond);
 

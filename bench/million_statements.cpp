@@ -13,13 +13,16 @@ int main(int argc, char** argv) {
   const int count = argc > 2 ? std::atoi(argv[2]) : bench::kMillion;
   bench::ScratchFolder folder;
   const auto start = std::chrono::steady_clock::now();
+  double made = 0;  // seconds until the last statement returned
   if (which == "ours") {
     bench::OurLogging logging(folder.path(), L"bench.log");
     for (int i = 0; i < count; ++i) bench::ourStatement(i);
+    made = bench::secondsSince(start);
     logging.finish();
   } else if (which == "spdlog") {
     bench::SpdlogPeer spdlog(folder.path() / "bench.log");
     for (int i = 0; i < count; ++i) spdlog.statement(i);
+    made = bench::secondsSince(start);
     spdlog.finish();
   } else {
     std::fprintf(stderr, "usage: million_statements ours|spdlog [COUNT]\n");
@@ -27,7 +30,9 @@ int main(int argc, char** argv) {
   }
   const double seconds = bench::secondsSince(start);
   const auto lines = bench::countLines(folder.path() / "bench.log");
-  std::printf("%s: %d statements, %lld lines in the file, %.0f lines/s\n", which.c_str(), count,
-              static_cast<long long>(lines), count / seconds);
+  std::printf(
+      "%s: %d statements made in %.2f s, file complete after %.2f s (%lld lines, %.0f "
+      "lines/s)\n",
+      which.c_str(), count, made, seconds, static_cast<long long>(lines), count / seconds);
   return lines == count ? 0 : 1;
 }

@@ -15,22 +15,23 @@ cmake --build --preset posix-bench >/dev/null || { echo "build failed"; exit 1; 
 bin=build/posix-bench/bench
 
 "$bin/logging_bench" --benchmark_repetitions="$repetitions" \
-  --benchmark_report_aggregates_only=true --benchmark_color=false || exit 1
+  --benchmark_report_aggregates_only=true || exit 1
 
 # Peak resident memory: a program that does only the run, under /usr/bin/time.
 echo
 echo "Peak resident memory (median of $repetitions runs):"
-peak() {  # peak WHICH COUNT: median maximum resident set size in KiB
-  local values=()
+peak() {  # peak WHICH COUNT: prints the median maximum resident set size in KiB
+  local values=() out
   for ((i = 0; i < repetitions; i++)); do
-    values+=("$(/usr/bin/time -v "$bin/million_statements" "$1" "$2" 2>&1 >/dev/null |
-      sed -n 's/.*Maximum resident set size (kbytes): //p')")
+    out=$(/usr/bin/time -v "$bin/million_statements" "$1" "$2" 2>&1) || { echo "$out" >&2; exit 1; }
+    values+=("$(sed -n 's/.*Maximum resident set size (kbytes): //p' <<<"$out")")
+    [ "$i" -eq 0 ] && [ "$2" -gt 0 ] && echo "  $(head -n 1 <<<"$out")" >&2
   done
   printf '%s\n' "${values[@]}" | sort -n | sed -n "$(((repetitions + 1) / 2))p"
 }
 for which in ours spdlog; do
-  kib=$(peak "$which" 1000000)
-  base=$(peak "$which" 0)
+  kib=$(peak "$which" 1000000) || exit 1
+  base=$(peak "$which" 0) || exit 1
   awk -v w="$which" -v k="$kib" -v b="$base" 'BEGIN {
     printf "  1,000,000 statements  %-6s %6.1f MiB  (the same program, no statement: %.1f MiB)\n",
       w, k / 1024, b / 1024 }'
