@@ -3,11 +3,13 @@
 #include <utility>
 
 namespace g3 {
-LogMessage::LogMessage(std::string file, int line, std::string function, const LEVELS& level)
+LogMessage::LogMessage(std::string /*file*/, int /*line*/, std::string /*function*/,
+                       const LEVELS& level)
     : _timestamp(std::chrono::high_resolution_clock::now()),
       _call_thread_id(std::this_thread::get_id()),
-      _file(std::move(file)),
-      _line(line),
-      _function(std::move(function)),
       _level(level) {}
+
+LogMessage::LogMessage(high_resolution_time_point timestamp, std::thread::id thread,
+                       const LEVELS& level, std::string message)
+    : _timestamp(timestamp), _call_thread_id(thread), _level(level), _message(std::move(message)) {}
 }  // namespace g3

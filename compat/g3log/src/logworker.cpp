@@ -31,11 +31,18 @@ void shutDownLoggingForActiveOnly(LogWorker* active) {
   if (g_active == active) g_active = nullptr;
 }
 
-void saveMessage(std::unique_ptr<LogMessage> message) {
+void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
+                 std::string_view text, std::string_view more) {
   std::lock_guard<std::mutex> lock(activeMutex());
-  if (g_active != nullptr) g_active->save(LogMessageMover(std::move(*message)));
+  if (g_active != nullptr) g_active->_bg->sendMessage(timestamp, thread, level, text, more);
 }
 }  // namespace internal
+
+LogWorker::LogWorker()
+    : _bg(std::make_unique<internal::Active>([this](const internal::MessageSegment& messages) {
+        // Every sink gets the same records; none is copied.
+        for (const auto& sink : _sinks) sink->send(messages);
+      })) {}
 
 std::unique_ptr<LogWorker> LogWorker::createLogWorker() {
   return std::unique_ptr<LogWorker>(new LogWorker());
@@ -49,14 +56,9 @@ LogWorker::~LogWorker() {
 }
 
 void LogWorker::save(LogMessageMover msg) {
-  _bg->send([this, msg]() mutable {
-    // Every sink but the last gets a copy; the last takes the message itself.
-    for (std::size_t i = 0; i + 1 < _sinks.size(); ++i) {
-      LogMessage copy = msg.get();
-      _sinks[i]->send(LogMessageMover(std::move(copy)));
-    }
-    if (!_sinks.empty()) _sinks.back()->send(LogMessageMover(std::move(msg.get())));
-  });
+  const LogMessage& message = msg.get();
+  _bg->sendMessage(message._timestamp, message._call_thread_id, message._level, message._message,
+                   {});
 }
 
 void LogWorker::addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink) {

@@ -29,7 +29,8 @@ extern const LEVELS semiFATAL;
 LEVELS toG3Level(int level);
 int fromG3Level(const LEVELS& level);
 
-// Collects the text of one statement and hands it to g3log when destroyed.
+// Collects the text of one statement and hands it to g3log: when the statement ends, or at the
+// latest when the proxy is destroyed.
 template <class Stream, class StringStream>
 class LogProxy {
  public:
@@ -39,11 +40,16 @@ class LogProxy {
   ~LogProxy();
 
   Stream& stream() { return stream_; }
+  // Hands the text to g3log, once per statement.
   void flush();
+  // Makes the proxy hold a new statement at the level: empty text, and a stream in the state of
+  // a new one (formatting, error state, exceptions, tie, the global locale).
+  void restart(int level);
 
  private:
   StringStream stream_;
   int level_;
+  bool flushed_ = false;
 };
 
 using WideLogProxy = LogProxy<std::wostream, std::wostringstream>;
@@ -54,7 +60,13 @@ class LogStatement {
   std::wostream& begin(int level);
 
  private:
-  std::unique_ptr<WideLogProxy> proxy_;
+  // Flushes the statement. Building a wide string stream costs more than all the rest of a
+  // statement, so the thread keeps the proxy for its next statement.
+  struct EndStatement {
+    void operator()(WideLogProxy* proxy) const noexcept;
+  };
+
+  std::unique_ptr<WideLogProxy, EndStatement> proxy_;
 };
 
 extern template class LogProxy<std::wostream, std::wostringstream>;

@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
+#include "g3log/g3log.hpp"
 #include "tavrin/testing/collecting_sink.h"
+#include "tavrin/text_conversion.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -120,6 +126,74 @@ TEST(LogStatement, MessagesFromOneThreadKeepTheirOrder) {
   const auto texts = collector.finishTexts();
   ASSERT_EQ(texts.size(), static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) ASSERT_EQ(texts[i], std::to_string(i));
+}
+
+// Groups digits in threes with an apostrophe.
+struct Grouping : std::numpunct<wchar_t> {
+  wchar_t do_thousands_sep() const override { return L'\''; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+// Statements reuse their thread's streams: what one did to its stream must not show in the next.
+TEST(LogStatement, EachStatementStartsWithANewStream) {
+  const auto insert = [](std::wostream& out) {
+    out << 255 << L" " << 3.14159 << L" " << true << L" " << 1234567 << std::setw(5) << 7;
+  };
+  std::wostringstream fresh;
+  insert(fresh);
+
+  testing::LogCollector collector;
+  {
+    LogStatement statement;
+    std::wostream& out = statement.begin(LogLevel::Info);
+    out.imbue(std::locale(out.getloc(), new Grouping));
+    out << std::hex << std::showbase << std::uppercase << std::setfill(L'*') << std::setprecision(2)
+        << std::boolalpha << std::left << 1234567 << std::setw(10);
+    out.exceptions(std::ios_base::badbit);
+  }
+  insert(LogStatement().begin(LogLevel::Info));
+  LogStatement().begin(LogLevel::Info).setstate(std::ios_base::badbit);
+  insert(LogStatement().begin(LogLevel::Info));
+  const auto texts = collector.finishTexts();
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0], "0X12D'687") << "the first statement's own formatting";
+  EXPECT_EQ(texts[1], wideToUtf8(fresh.str()));
+  EXPECT_EQ(texts[2], "");
+  EXPECT_EQ(texts[3], wideToUtf8(fresh.str())) << "after a failed stream";
+}
+
+struct LogsWhileInserted {};
+std::wostream& operator<<(std::wostream& out, const LogsWhileInserted&) {
+  LogStatement().begin(LogLevel::Info) << L"inner";
+  return out << L"rest";
+}
+
+TEST(LogStatement, AStatementMadeWhileAnotherIsBuiltKeepsItsOwnText) {
+  testing::LogCollector collector;
+  LogStatement().begin(LogLevel::Warning) << L"outer " << LogsWhileInserted{} << L" end";
+  LogStatement().begin(LogLevel::Warning) << L"next";
+  EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"inner", "outer rest end", "next"}));
+}
+
+// The capture's stream likewise: an earlier capture's formatting or failure must not reach the
+// next (a failed stream would write nothing at all).
+TEST(LogCapture, EachCaptureStartsWithANewStream) {
+  const auto capture = [](const std::function<void(std::ostream&)>& insert) {
+    LogCapture capture("file.cpp", 1, "function", WARNING);
+    insert(capture.stream());
+  };
+  const auto numbers = [](std::ostream& out) { out << 255 << ' ' << 1.5 << std::setw(3) << 7; };
+  testing::LogCollector collector;
+  capture([](std::ostream& out) {
+    out << std::hex << std::setfill('*') << std::setw(6) << 255 << std::setprecision(1)
+        << std::setw(4);
+    out.exceptions(std::ios_base::badbit);
+  });
+  capture(numbers);
+  capture([](std::ostream& out) { out.setstate(std::ios_base::badbit); });
+  capture(numbers);
+  EXPECT_EQ(collector.finishTexts(),
+            (std::vector<std::string>{"****ff", "255 1.5  7", "", "255 1.5  7"}));
 }
 
 }  // namespace

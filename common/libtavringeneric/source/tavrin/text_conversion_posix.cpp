@@ -28,6 +28,8 @@ void appendUtf8(std::string& out, char32_t c) {
   }
 }
 
+bool isAsciiButNul(char32_t c) { return c - 1 < 0x7F; }
+
 // Lead byte: how many continuation bytes follow, and the range allowed for the first of them
 // (the narrower ranges rule out overlong forms, surrogates and values above U+10FFFF).
 struct Lead {
@@ -49,21 +51,28 @@ Lead leadOf(unsigned char b) {
 }  // namespace
 
 std::string wideToUtf8(const std::wstring& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t c : text) {
-    if (c == L'\0') break;
-    appendUtf8(out, static_cast<char32_t>(c));
+  // Most text is ASCII: that start converts unit for unit, in place, with one allocation.
+  std::string out(text.size(), '\0');
+  std::size_t ascii = 0;
+  for (; ascii < text.size(); ++ascii) {
+    const auto c = static_cast<char32_t>(text[ascii]);
+    if (!isAsciiButNul(c)) break;
+    out[ascii] = static_cast<char>(c);
   }
+  out.resize(ascii);
+  for (std::size_t i = ascii; i < text.size() && text[i] != L'\0'; ++i)
+    appendUtf8(out, static_cast<char32_t>(text[i]));
   return out;
 }
 
 std::wstring utf8ToWide(const char* text) {
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   const std::size_t n = std::strlen(text);
-  std::wstring out;
-  out.reserve(n);
   std::size_t i = 0;
+  while (i < n && s[i] < 0x80) ++i;
+  std::wstring out(s, s + i);  // the ASCII start, unit for unit
+  if (i == n) return out;
+  out.reserve(n);
   while (i < n) {
     const unsigned char b = s[i];
     if (b < 0x80) {

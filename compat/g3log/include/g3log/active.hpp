@@ -1,59 +1,55 @@
-// One background thread that runs queued jobs in order. Destruction runs every job queued before
-// it, then joins the thread.
+// One background thread that handles what is sent to it in order: jobs, and messages in blocks
+// of records. Destruction handles everything sent before it, then joins the thread.
 #pragma once
 
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
+
+#include "g3log/message_block.hpp"
 
 namespace g3 {
 namespace internal {
 class Active {
  public:
   using Job = std::function<void()>;
+  using MessageHandler = std::function<void(const MessageSegment&)>;
 
-  Active() : _thread([this] { run(); }) {}
+  // onMessages receives the messages, a segment at a time, on the thread.
+  explicit Active(MessageHandler onMessages = nullptr);
   Active(const Active&) = delete;
   Active& operator=(const Active&) = delete;
+  ~Active();
 
-  ~Active() {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _done = true;
-    }
-    _wake.notify_one();
-    _thread.join();
-  }
-
-  void send(Job job) {
-    {
-      std::lock_guard<std::mutex> lock(_mutex);
-      _jobs.push_back(std::move(job));
-    }
-    _wake.notify_one();
-  }
+  void send(Job job);
+  // Queues one message without building it: a record in the current block.
+  void sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
+                   const LEVELS& level, std::string_view text, std::string_view more = {});
+  void sendMessages(MessageSegment segment);
 
  private:
-  void run() {
-    std::deque<Job> batch;
-    for (;;) {
-      {
-        std::unique_lock<std::mutex> lock(_mutex);
-        _wake.wait(lock, [this] { return _done || !_jobs.empty(); });
-        if (_jobs.empty()) return;  // done, and nothing left to run
-        batch.swap(_jobs);
-      }
-      for (auto& job : batch) job();
-      batch.clear();
-    }
-  }
+  struct Entry {
+    MessageSegment messages;
+    Job job;  // when set, the entry is this job
+  };
 
+  void run();
+  // Moves the records of the current block not yet handed out into the entries.
+  void closeCurrent();
+  // The thread sleeps only when there is nothing to do; wake it only then.
+  void wakeIfSleeping(std::unique_lock<std::mutex>& lock);
+
+  MessageHandler _onMessages;
   std::mutex _mutex;
   std::condition_variable _wake;
-  std::deque<Job> _jobs;
+  std::vector<Entry> _entries;
+  std::shared_ptr<MessageBlock> _current;
+  std::size_t _currentTaken = 0;  // bytes of the current block already in the entries
+  bool _sleeping = false;
   bool _done = false;
   std::thread _thread;  // last: starts after the queue exists
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <csignal>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -10,7 +11,14 @@
 
 namespace g3 {
 using SignalType = int;
-}
+
+namespace internal {
+// Gives a capture's stream back to its thread, which keeps a few for later captures.
+struct CaptureStreamReturn {
+  void operator()(std::ostringstream* stream) const noexcept;
+};
+}  // namespace internal
+}  // namespace g3
 
 struct LogCapture {
   LogCapture(const char* file, const int line, const char* function, const LEVELS& level,
@@ -20,9 +28,12 @@ struct LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
   ~LogCapture();
 
-  std::ostringstream& stream() { return _stream; }
+  // In the state of a new stream: empty, with a new stream's formatting.
+  std::ostringstream& stream() { return *_stream; }
 
-  std::ostringstream _stream;
+  // Building a string stream costs more than all the rest of a capture, so the stand-in reuses
+  // the streams of the calling thread's earlier captures.
+  std::unique_ptr<std::ostringstream, g3::internal::CaptureStreamReturn> _stream;
   std::string _stack_trace;
   const char* _file;
   const int _line;

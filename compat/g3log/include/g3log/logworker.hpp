@@ -4,6 +4,8 @@
 
 #include <future>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "g3log/active.hpp"
@@ -16,8 +18,10 @@ namespace g3 {
 class LogWorker;
 
 namespace internal {
-// Called from captures on any thread; queues to the active worker, if any.
-void saveMessage(std::unique_ptr<LogMessage> message);
+// Called from captures on any thread; queues to the active worker, if any. The message's text is
+// text followed by more.
+void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
+                 std::string_view text, std::string_view more);
 }  // namespace internal
 
 class LogWorker {
@@ -41,10 +45,13 @@ class LogWorker {
   void save(LogMessageMover msg);
 
  private:
-  LogWorker() = default;
+  friend void internal::saveMessage(high_resolution_time_point, std::thread::id, const LEVELS&,
+                                    std::string_view, std::string_view);
+
+  LogWorker();
   void addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink);
 
   std::vector<std::shared_ptr<internal::SinkWrapper>> _sinks;  // touched on the worker thread
-  std::unique_ptr<internal::Active> _bg{std::make_unique<internal::Active>()};
+  std::unique_ptr<internal::Active> _bg;
 };
 }  // namespace g3

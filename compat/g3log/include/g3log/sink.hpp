@@ -8,6 +8,7 @@
 
 #include "g3log/active.hpp"
 #include "g3log/logmessage.hpp"
+#include "g3log/message_block.hpp"
 #include "g3log/moveoncopy.hpp"
 #include "g3log/sinkwrapper.hpp"
 
@@ -19,18 +20,16 @@ class Sink : public SinkWrapper {
   using Receiver = std::function<void(LogMessageMover)>;
 
   template <class Call>
-  Sink(std::unique_ptr<T> sink, Call call)
-      : _real_sink(std::move(sink)), _bg(std::make_unique<Active>()) {
+  Sink(std::unique_ptr<T> sink, Call call) : _real_sink(std::move(sink)) {
     T* target = _real_sink.get();
     _receiver = [target, call](LogMessageMover msg) { (target->*call)(msg); };
+    _bg = std::make_unique<Active>([this](const MessageSegment& messages) { deliver(messages); });
   }
 
   // Every message sent before destruction is received before the sink object goes away.
   ~Sink() override { _bg.reset(); }
 
-  void send(LogMessageMover msg) override {
-    _bg->send([this, msg]() mutable { _receiver(msg); });
-  }
+  void send(const MessageSegment& messages) override { _bg->sendMessages(messages); }
 
   // Runs call(args...) on the sink's thread, after every message sent before it.
   template <class Call, class... Args>
@@ -44,6 +43,11 @@ class Sink : public SinkWrapper {
   }
 
  private:
+  void deliver(const MessageSegment& messages) {
+    MessageReader reader(messages);
+    while (auto message = reader.next()) _receiver(LogMessageMover(std::move(*message)));
+  }
+
   std::unique_ptr<T> _real_sink;
   Receiver _receiver;
   std::unique_ptr<Active> _bg;  // destroyed first: its thread uses the members above

@@ -1,13 +1,13 @@
-// What the worker sees of a sink: somewhere to send a message.
+// What the worker sees of a sink: somewhere to send messages.
 #pragma once
 
-#include "g3log/logmessage.hpp"
+#include "g3log/message_block.hpp"
 
 namespace g3 {
 namespace internal {
 struct SinkWrapper {
   virtual ~SinkWrapper() = default;
-  virtual void send(LogMessageMover msg) = 0;
+  virtual void send(const MessageSegment& messages) = 0;
 };
 }  // namespace internal
 }  // namespace g3

@@ -1,8 +1,9 @@
 #include "tavrin/g3integration/log_line_format.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <iomanip>
+#include <locale>
 #include <ratio>
 #include <sstream>
 
@@ -23,9 +24,8 @@ struct MomentFields {
   int milliseconds;
 };
 
-MomentFields splitMoment(const g3::high_resolution_time_point& timestamp) {
-  const std::int64_t ticks =
-      std::chrono::duration_cast<Ticks>(g3::to_system_time(timestamp).time_since_epoch()).count();
+MomentFields splitMoment(g3::system_time_point moment) {
+  const std::int64_t ticks = std::chrono::duration_cast<Ticks>(moment.time_since_epoch()).count();
   MomentFields fields{};
   fields.seconds = ticks / kTicksPerSecond;
   const auto scaled = static_cast<std::int64_t>(static_cast<double>(ticks) / 10000000.0 * 1000.0);
@@ -36,11 +36,98 @@ MomentFields splitMoment(const g3::high_resolution_time_point& timestamp) {
   return fields;
 }
 
-void writeDateTime(std::ostream& out, const std::tm& calendar, int milliseconds) {
-  out << calendar.tm_year + 1900 << '-' << std::setfill('0') << std::setw(2) << calendar.tm_mon + 1
-      << '-' << std::setw(2) << calendar.tm_mday << ' ' << std::setw(2) << calendar.tm_hour << ':'
-      << std::setw(2) << calendar.tm_min << ':' << std::setw(2) << calendar.tm_sec << '.'
-      << std::setw(3) << milliseconds;
+// The text right-aligned in at least width columns, as a stream pads it by default.
+void appendPadded(std::string& out, std::string_view text, std::size_t width, char fill) {
+  if (text.size() < width) out.append(width - text.size(), fill);
+  out.append(text);
+}
+
+char* putTwoDigits(char* at, unsigned value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
+
+// Plain decimal digits (a minus sign first when negative), zero-filled to at least width
+// characters the way a stream fills a number: the fill goes before the sign.
+char* putNumber(char* at, long long value, int width) {
+  if (value >= 0 && value < 10000) {  // every field of a date after the year 999: spelled out
+    const auto small = static_cast<unsigned>(value);
+    const int size = small >= 1000 ? 4 : small >= 100 ? 3 : small >= 10 ? 2 : 1;
+    for (int filled = size; filled < width; ++filled) *at++ = '0';
+    switch (size) {
+      case 4:
+        return putTwoDigits(putTwoDigits(at, small / 100), small % 100);
+      case 3:
+        *at++ = static_cast<char>('0' + small / 100);
+        return putTwoDigits(at, small % 100);
+      case 2:
+        return putTwoDigits(at, small);
+      default:
+        *at++ = static_cast<char>('0' + small);
+        return at;
+    }
+  }
+  char digits[24];
+  const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (auto size = end - digits; size < width; ++size) *at++ = '0';
+  for (const char* digit = digits; digit != end; ++digit) *at++ = *digit;
+  return at;
+}
+
+char* putText(char* at, std::string_view text) {
+  for (char c : text) *at++ = c;
+  return at;
+}
+
+// At most 7 numbers of at most 20 characters and 6 separators.
+constexpr std::size_t kDateTimeRoom = 7 * 20 + 6;
+
+char* putDateTime(char* at, const std::tm& calendar, int milliseconds) {
+  at = putNumber(at, calendar.tm_year + 1900, 0);
+  *at++ = '-';
+  at = putNumber(at, calendar.tm_mon + 1, 2);
+  *at++ = '-';
+  at = putNumber(at, calendar.tm_mday, 2);
+  *at++ = ' ';
+  at = putNumber(at, calendar.tm_hour, 2);
+  *at++ = ':';
+  at = putNumber(at, calendar.tm_min, 2);
+  *at++ = ':';
+  at = putNumber(at, calendar.tm_sec, 2);
+  *at++ = '.';
+  return putNumber(at, milliseconds, 3);
+}
+
+// The UTC breakdown depends on the second alone, never on the time zone: consecutive lines
+// mostly fall into the same second, so the last one is kept. The local breakdown is asked for
+// every time, so that a change of the time zone shows at once.
+const std::tm& utcFields(std::int64_t seconds) {
+  thread_local bool known = false;
+  thread_local std::int64_t knownSeconds = 0;
+  thread_local std::tm fields{};
+  if (!known || knownSeconds != seconds) {
+    fields = utcCalendarTime(seconds);
+    knownSeconds = seconds;
+    known = true;
+  }
+  return fields;
+}
+
+// A sink sees few threads, mostly the same one again: the text of the last is kept.
+const std::string& threadIdText(std::thread::id id) {
+  thread_local bool known = false;
+  thread_local std::thread::id knownId;
+  thread_local std::string text;
+  if (!known || knownId != id) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());  // plain digits, whatever the global locale
+    out << id;
+    text = out.str();
+    knownId = id;
+    known = true;
+  }
+  return text;
 }
 
 const char* levelName(int level) {
@@ -59,21 +146,37 @@ const char* levelName(int level) {
 }  // namespace
 
 std::string formatLogLine(const g3::LogMessage& message) {
-  std::ostringstream id;
-  id << message._call_thread_id;
-  return formatLogLine(message, id.str());
+  return formatLogLine(g3::to_system_time(message._timestamp),
+                       threadIdText(message._call_thread_id), fromG3Level(message._level),
+                       message.write());  // write() gives the text without a copy
 }
 
 std::string formatLogLine(const g3::LogMessage& message, const std::string& threadId) {
-  const MomentFields moment = splitMoment(message._timestamp);
-  std::ostringstream line;
-  line << "- ";
-  writeDateTime(line, utcCalendarTime(moment.seconds), moment.milliseconds);
-  line << " UTC (";
-  writeDateTime(line, localCalendarTime(moment.seconds), moment.milliseconds);
-  line << ") [" << std::setfill(' ') << std::setw(8) << threadId << ']' << std::setw(8)
-       << levelName(fromG3Level(message._level)) << ": " << message.message() << '\n';
-  return line.str();
+  return formatLogLine(g3::to_system_time(message._timestamp), threadId,
+                       fromG3Level(message._level), message.write());
+}
+
+std::string formatLogLine(g3::system_time_point moment, std::string_view threadId, int level,
+                          std::string_view text) {
+  const MomentFields fields = splitMoment(moment);
+  // The two date-times and what stands around them, written in place, then copied once.
+  char head[2 * kDateTimeRoom + 16];
+  char* at = putText(head, "- ");
+  at = putDateTime(at, utcFields(fields.seconds), fields.milliseconds);
+  at = putText(at, " UTC (");
+  at = putDateTime(at, localCalendarTime(fields.seconds), fields.milliseconds);
+  at = putText(at, ") [");
+
+  std::string line;
+  line.reserve(static_cast<std::size_t>(at - head) + 20 + threadId.size() + text.size());
+  line.append(head, at);
+  appendPadded(line, threadId, 8, ' ');
+  line += ']';
+  appendPadded(line, levelName(level), 8, ' ');
+  line += ": ";
+  line += text;
+  line += '\n';
+  return line;
 }
 
 }  // namespace g3integration

@@ -75,6 +75,19 @@ TEST(LogLineFormat, BothTimesShowTheSameMoment) {
   }
 }
 
+TEST(LogLineFormat, AChangeOfTimeZoneShowsWithinTheSameSecond) {
+  const auto message = makeMessage(INFO, "t", kMarch5, 45000000);
+  const std::string zones[] = {"LOC-1", "LOC-5:30", "LOC-1"};
+  const std::string expected[] = {"(2024-03-05 15:07:09.045)", "(2024-03-05 19:37:09.045)",
+                                  "(2024-03-05 15:07:09.045)"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    testing::ScopedTimeZone zone(zones[i].c_str());
+    const std::string line = formatLogLine(message, "1");
+    EXPECT_NE(line.find("2024-03-05 14:07:09.045 UTC " + expected[i]), std::string::npos)
+        << zones[i] << ": " << line;
+  }
+}
+
 TEST(LogLineFormat, TextIsCopiedByteForByte) {
   testing::ScopedTimeZone zone("LOC-1");
   const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [      42]";

@@ -1,0 +1,100 @@
+#include "g3log/active.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace g3 {
+namespace internal {
+namespace {
+constexpr auto kLinger = std::chrono::milliseconds(1);
+}
+
+Active::Active(MessageHandler onMessages)
+    : _onMessages(std::move(onMessages)), _thread([this] { run(); }) {}
+
+Active::~Active() {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _done = true;
+  }
+  _wake.notify_one();
+  _thread.join();
+}
+
+void Active::wakeIfSleeping(std::unique_lock<std::mutex>& lock) {
+  const bool sleeping = _sleeping;
+  lock.unlock();
+  if (sleeping) _wake.notify_one();
+}
+
+void Active::send(Job job) {
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    closeCurrent();  // the job comes after every message sent before it
+    _entries.push_back(Entry{MessageSegment{}, std::move(job)});
+  }
+  _wake.notify_one();  // jobs are rare, and their senders often wait for them
+}
+
+void Active::sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
+                         const LEVELS& level, std::string_view text, std::string_view more) {
+  const std::size_t size = MessageBlock::recordSize(level, text.size() + more.size());
+  std::unique_lock<std::mutex> lock(_mutex);
+  if (!_current || _current->room() < size) {
+    closeCurrent();
+    _current = std::make_shared<MessageBlock>(std::max(size, MessageBlock::kCapacity));
+    _currentTaken = 0;
+  }
+  _current->append(timestamp, thread, level, text, more);
+  wakeIfSleeping(lock);
+}
+
+void Active::sendMessages(MessageSegment segment) {
+  std::unique_lock<std::mutex> lock(_mutex);
+  closeCurrent();
+  _entries.push_back(Entry{std::move(segment), nullptr});
+  wakeIfSleeping(lock);
+}
+
+void Active::closeCurrent() {
+  if (!_current || _currentTaken == _current->used()) return;
+  _entries.push_back(Entry{MessageSegment{_current, _currentTaken, _current->used()}, nullptr});
+  _currentTaken = _current->used();
+}
+
+void Active::run() {
+  std::vector<Entry> batch;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(_mutex);
+      closeCurrent();
+      if (_entries.empty() && !_done) {
+        // Look again after a short while before sleeping: senders wake a sleeping thread only,
+        // and a wake-up per message costs the sender a system call and often its processor.
+        _wake.wait_for(lock, kLinger);
+        closeCurrent();
+      }
+      while (_entries.empty() && !_done) {
+        _sleeping = true;
+        _wake.wait(lock);
+        _sleeping = false;
+        closeCurrent();
+      }
+      if (_entries.empty()) return;  // done, and nothing left
+      batch.swap(_entries);
+    }
+    for (auto& entry : batch) {
+      if (entry.job) {
+        entry.job();
+      } else if (_onMessages) {
+        _onMessages(entry.messages);
+      }
+      entry = Entry{};  // lets go of the block as soon as it is handled
+    }
+    batch.clear();
+  }
+}
+
+}  // namespace internal
+}  // namespace g3
