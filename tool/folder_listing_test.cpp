@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <random>
 #include <set>
 #include <thread>
 
 #include "offline_sync_process_diagnostics.h"
 #include "tavrin/path.h"
 #include "tavrin/testing/collecting_sink.h"
+#include "tavrin/testing/temp_folder.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
@@ -24,28 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryFolder {
- public:
-  TemporaryFolder()
-      : path_(fs::temp_directory_path() /
-              ("folder_listing_" + std::to_string(std::random_device()()))) {
-    fs::create_directory(path_);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-
-  const fs::path& path() const { return path_; }
-  std::wstring wide() const { return path_.wstring(); }
-
- private:
-  fs::path path_;
-};
-
 void createFile(const fs::path& path) { std::ofstream(path).put('x'); }
 
 std::vector<std::wstring> sorted(std::vector<std::wstring> names) {
@@ -58,8 +36,8 @@ std::vector<std::wstring> listing(const std::wstring& folder) {
 }
 
 TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {
-  TemporaryFolder temporary;
-  const std::wstring missing = TavrinDesk::joinPath(temporary.wide(), L"missing");
+  TavrinDesk::testing::TempFolder temporary;
+  const std::wstring missing = TavrinDesk::joinPath(temporary.path().wstring(), L"missing");
   for (const std::wstring& folder : {missing, missing + L"\\", missing + L"/"}) {
     TavrinDesk::testing::LogCollector log;
     EXPECT_TRUE(listing(folder).empty());
@@ -74,14 +52,14 @@ TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {
 }
 
 TEST(FolderListing, EmptyFolderHoldsOnlyDotEntries) {
-  TemporaryFolder temporary;
+  TavrinDesk::testing::TempFolder temporary;
   TavrinDesk::testing::LogCollector log;
-  EXPECT_EQ(sorted(listing(temporary.wide())), (std::vector<std::wstring>{L".", L".."}));
+  EXPECT_EQ(sorted(listing(temporary.path().wstring())), (std::vector<std::wstring>{L".", L".."}));
   EXPECT_TRUE(log.finishTexts().empty());
 }
 
 TEST(FolderListing, EveryEntryOfALargeFolder) {
-  TemporaryFolder temporary;
+  TavrinDesk::testing::TempFolder temporary;
   std::vector<std::wstring> expected = {L".", L".."};
   for (int i = 0; i < 998; ++i) {
     const std::string name = "entry" + std::to_string(i);
@@ -94,18 +72,18 @@ TEST(FolderListing, EveryEntryOfALargeFolder) {
   createFile(temporary.path() / fs::u8path(unicodeName));
   expected.push_back(TavrinDesk::utf8ToWide(unicodeName));
 
-  const auto names = listing(temporary.wide());
+  const auto names = listing(temporary.path().wstring());
   EXPECT_EQ(names.size(), 1002u);
   EXPECT_EQ(sorted(names), sorted(expected));
 }
 
 TEST(FolderListing, TrailingSeparatorListsTheSameFolder) {
-  TemporaryFolder temporary;
+  TavrinDesk::testing::TempFolder temporary;
   createFile(temporary.path() / "one");
   fs::create_directory(temporary.path() / "two");
   const std::vector<std::wstring> expected = {L".", L"..", L"one", L"two"};
   for (const wchar_t* separator : {L"/", L"\\"}) {
-    EXPECT_EQ(sorted(listing(temporary.wide() + separator)), expected) << separator;
+    EXPECT_EQ(sorted(listing(temporary.path().wstring() + separator)), expected) << separator;
   }
 }
 
@@ -114,7 +92,7 @@ TEST(FolderListing, TrailingSeparatorListsTheSameFolder) {
 // the end of the listing's order, so that the two meet part way.
 TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
   for (int round = 0; round < 5; ++round) {
-    TemporaryFolder temporary;
+    TavrinDesk::testing::TempFolder temporary;
     const fs::path folder = temporary.path() / "vanishing";
     fs::create_directory(folder);
     for (int i = 0; i < kVanishingFolderEntries; ++i)
@@ -145,7 +123,7 @@ TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
 }
 
 TEST(FolderListing, EmptyFolderNameListsTheWorkingFolder) {
-  TemporaryFolder temporary;
+  TavrinDesk::testing::TempFolder temporary;
   createFile(temporary.path() / "only");
   const fs::path previous = fs::current_path();
   fs::current_path(temporary.path());

@@ -42,7 +42,7 @@ LogFile::LogFile(const std::wstring& path) {
   // O_APPEND: each write lands at the end of the file in one step, also while other processes
   // append to the same file; a separate move to the end and write would let them overwrite each
   // other's lines.
-  const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND, 0644);
+  const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   handle_ = fd;
   const FileLock lock(fd);
