@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_cases.h"
+
 namespace {
 
 // Keeps, per benchmark, the median over the repetitions (or the only run).
@@ -65,6 +67,7 @@ double timeNs(const SummaryReporter& reporter, const std::string& benchmark) {
 
 void printSummary(const SummaryReporter& r) {
   const auto has = [&](const char* name) { return r.figures().count(name) != 0; };
+  if (r.figures().empty()) return;
   std::printf("\nFigures (medians over the repetitions):\n");
   if (has("CallerCostPerStatement")) {
     std::printf("  caller cost per statement    ours   median %6.0f ns  p99 %7.0f ns\n",
@@ -103,6 +106,9 @@ void printSummary(const SummaryReporter& r) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  bench::registerColdFolderListing();
+  bench::registerLoggingBenchmarks();
+  bench::registerWarmFolderListing();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   SummaryReporter reporter;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_cases.h"
 #include "bench_logging.h"
 #include "offline_sync_process_diagnostics.h"
 
@@ -105,11 +106,10 @@ void compareListings(benchmark::State& state) {
 // As a process meets the listing the first time: the 100,002 names (about 8 MB) and the list
 // need memory that malloc asks from the system, page by page, and hands back when freed.
 void FolderListing100k(benchmark::State& state) { compareListings(state); }
-BENCHMARK(FolderListing100k)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 // In a process whose heap already holds that memory: malloc keeps what a listing frees, so the
 // next one finds its pages in place. This changes malloc's settings for the rest of the process,
-// so it is registered last.
+// so it runs last.
 void FolderListing100kWarmHeap(benchmark::State& state) {
   mallopt(M_TRIM_THRESHOLD, 1 << 30);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -118,7 +118,19 @@ void FolderListing100kWarmHeap(benchmark::State& state) {
                                .size());
   compareListings(state);
 }
-BENCHMARK(FolderListing100kWarmHeap)->Iterations(21)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+void registerColdFolderListing() {
+  benchmark::RegisterBenchmark("FolderListing100k", FolderListing100k)
+      ->Iterations(21)
+      ->Unit(benchmark::kMillisecond);
+}
+
+void registerWarmFolderListing() {
+  benchmark::RegisterBenchmark("FolderListing100kWarmHeap", FolderListing100kWarmHeap)
+      ->Iterations(21)
+      ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace bench

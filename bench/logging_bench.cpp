@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_cases.h"
 #include "bench_logging.h"
 #include "spdlog_peer.h"
 #include "tavrin/g3integration/log_line_format.h"
@@ -114,7 +115,6 @@ void CallerCostPerStatement(benchmark::State& state) {
   state.counters["spdlog_median_ns"] = peer.statement.median;
   state.counters["spdlog_p99_ns"] = peer.statement.p99;
 }
-BENCHMARK(CallerCostPerStatement)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 1,000,000 statements until the file is complete, for ours, the peer and the floor, in an order
 // that changes from one repetition to the next. Reports lines per second and the ratios.
@@ -167,7 +167,6 @@ void ThroughputMillionLines(benchmark::State& state) {
   state.counters["ours_over_spdlog"] = ours / peer;
   state.counters["ours_over_floor"] = ours / floor;
 }
-BENCHMARK(ThroughputMillionLines)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The line format alone, for a message like those above.
 void FormatLogLine(benchmark::State& state) {
@@ -176,7 +175,6 @@ void FormatLogLine(benchmark::State& state) {
   for (auto _ : state)
     benchmark::DoNotOptimize(TavrinDesk::Log::g3integration::formatLogLine(message));
 }
-BENCHMARK(FormatLogLine);
 
 // 60 characters of wide text to UTF-8.
 void WideToUtf8(benchmark::State& state) {
@@ -184,7 +182,18 @@ void WideToUtf8(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TavrinDesk::wideToUtf8(text));
   state.counters["chars"] = static_cast<double>(text.size());
 }
-BENCHMARK(WideToUtf8);
 
 }  // namespace
+
+void registerLoggingBenchmarks() {
+  benchmark::RegisterBenchmark("CallerCostPerStatement", CallerCostPerStatement)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ThroughputMillionLines", ThroughputMillionLines)
+      ->Iterations(1)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("FormatLogLine", FormatLogLine);
+  benchmark::RegisterBenchmark("WideToUtf8", WideToUtf8);
+}
+
 }  // namespace bench
