@@ -12,40 +12,20 @@ holder=$2
 shift 2
 runner=("$@")
 
-scratch=$(mktemp -d)
-cwd="$scratch/cwd"
-mkdir -p "$cwd"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
+source "$(dirname "$0")/tool_environment.sh"
 user=$(whoami)
-if [ ${#runner[@]} -gt 0 ]; then
-  windows=1
-  data_root="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$user/AppData/Local"
-  drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
-else
-  windows=0
-  export XDG_DATA_HOME="$scratch/data"
-  data_root=$XDG_DATA_HOME
-  drive_c="$cwd/C:"  # the default install folders are relative paths here
-fi
-data="$data_root/TavrinDesk"
-logs="$data/logs"
-log="$logs/DiagnosticApp.log"
 desk="$drive_c/Program Files (x86)/Tavrin Desk"
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 
 unfreeze() { [ -e "$log" ] && chattr -i "$log" 2>/dev/null; }
 cleanup() {
   unfreeze
-  rm -rf "$scratch" "$desk" "$data"
+  rm -rf "$desk"
+  cleanup_tool_environment
 }
 trap cleanup EXIT
-if [ -e "$desk" ] || [ -e "$data" ]; then
-  echo "refusing to run: $desk or $data already exists"
+if [ -e "$desk" ]; then
+  echo "refusing to run: $desk already exists"
   exit 1
 fi
 
@@ -57,12 +37,6 @@ run_tool() {  # sets code
   (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>"$scratch/stderr")
   code=$?
   show_stderr
-}
-
-# The message part of each log line.
-messages() {
-  sed -e '1s/^\xEF\xBB\xBF//' "$log" |
-    sed -E 's/^- .{23} UTC \(.{23}\) \[ *[0-9]+\] *(Error|Warning|Info|Debug): //' | tr -d '\r'
 }
 
 fresh_logs() {

@@ -7,44 +7,16 @@
 set -u
 tool=$1
 shift
-RUNNER=("$@")
-failures=0
-scratch=$(mktemp -d)
-
-if [ ${#RUNNER[@]} -gt 0 ]; then
-  appdata="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(whoami)/AppData/Local"
-else
-  appdata="$scratch/appdata"
-  export XDG_DATA_HOME="$appdata"
-fi
-data="$appdata/TavrinDesk"
-logs="$data/logs"
-log="$logs/DiagnosticApp.log"
-
-# The Wine prefix is shared with other tests: keep an existing data folder aside meanwhile.
-saved=""
-if [ -e "$data" ]; then
-  saved="$scratch/saved-TavrinDesk"
-  mv "$data" "$saved"
-fi
-cleanup() {
-  rm -rf "$data"
-  [ -n "$saved" ] && mv "$saved" "$data"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+runner=("$@")
+source "$(dirname "$0")/tool_environment.sh"
+trap cleanup_tool_environment EXIT
 
 printf '\xef\xbb\xbf' >"$scratch/mark"
-
-fail() {
-  echo "FAIL $1"
-  failures=$((failures + 1))
-}
 
 run() {  # run NAME EXPECTED_CODE ARGS...
   local name=$1 code=$2
   shift 2
-  "${RUNNER[@]}" "$tool" "$@" >"$scratch/out" 2>"$scratch/err"
+  "${runner[@]}" "$tool" "$@" >"$scratch/out" 2>"$scratch/err"
   local got=$?
   [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code"
   [ -s "$scratch/err" ] && fail "$name: standard error not empty: $(head -c 300 "$scratch/err")"

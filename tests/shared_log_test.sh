@@ -8,30 +8,8 @@ writer=$1
 count=$2
 shift 2
 runner=("$@")
-scratch=$(mktemp -d)
-
-if [ ${#runner[@]} -gt 0 ]; then
-  appdata="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(whoami)/AppData/Local"
-else
-  appdata="$scratch/appdata"
-  export XDG_DATA_HOME="$appdata"
-fi
-data="$appdata/TavrinDesk"
-logs="$data/logs"
-log="$logs/DiagnosticApp.log"
-
-# The Wine prefix is shared with other tests: keep an existing data folder aside meanwhile.
-saved=""
-if [ -e "$data" ]; then
-  saved="$scratch/saved-TavrinDesk"
-  mv "$data" "$saved"
-fi
-cleanup() {
-  rm -rf "$data"
-  [ -n "$saved" ] && mv "$saved" "$data"
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/tool_environment.sh"
+trap cleanup_tool_environment EXIT
 mkdir -p "$logs"
 
 "${runner[@]}" "$writer" A "$count" &
@@ -49,11 +27,6 @@ code_a=$?
 wait "$b"
 code_b=$?
 
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
 [ "$code_a" -eq 0 ] && [ "$code_b" -eq 0 ] || fail "writer exit codes $code_a and $code_b"
 [ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "no byte-order mark at the start"
 [ "$(grep -c $'\xef\xbb\xbf' "$log")" = 1 ] || fail "more than one byte-order mark"

@@ -10,26 +10,7 @@ planted=$3
 shift 3
 runner=("$@")
 
-scratch=$(mktemp -d)
-cwd="$scratch/cwd"
-mkdir -p "$cwd"
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-if [ ${#runner[@]} -gt 0 ]; then
-  windows=1
-  data_root="${WINEPREFIX:-$HOME/.wine}/drive_c/users/$(whoami)/AppData/Local"
-  drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
-else
-  windows=0
-  export XDG_DATA_HOME="$scratch/data"
-  data_root=$XDG_DATA_HOME
-  drive_c="$cwd/C:"  # the default install folders are relative paths here
-fi
-logs="$data_root/TavrinDesk/logs"
+source "$(dirname "$0")/tool_environment.sh"
 desk="$drive_c/Program Files (x86)/Tavrin Desk"
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 bridge_win='C:\Program Files (x86)\Tavrin Bridge'
@@ -42,22 +23,17 @@ set_local_app_data() {
 }
 
 cleanup() {
-  rm -rf "$scratch" "$desk" "$data_root/TavrinDesk"
+  rm -rf "$desk"
   [ $windows = 1 ] && set_local_app_data '%USERPROFILE%\AppData\Local'
+  cleanup_tool_environment
 }
 trap cleanup EXIT
-if [ -e "$desk" ] || [ -e "$data_root/TavrinDesk" ]; then
-  echo "refusing to run: $desk or $data_root/TavrinDesk already exists"
+if [ -e "$desk" ]; then
+  echo "refusing to run: $desk already exists"
   exit 1
 fi
 
 run_tool() { (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>&1); }
-
-# The message part of each log line (the line format checked separately).
-messages() {
-  sed -e '1s/^\xEF\xBB\xBF//' "$logs/DiagnosticApp.log" |
-    sed -E 's/^- .{23} UTC \(.{23}\) \[ *[0-9]+\] *(Error|Warning|Info|Debug): //' | tr -d '\r'
-}
 
 # Every physical line has the line format, except the empty line that follows a message ending
 # in the system's CR LF (Windows error texts end so).
