@@ -182,35 +182,31 @@ check_network_files "$logs"
 if cat "$logs"/netstat*.log | grep -q "PLANTED NETSTAT RAN"; then fail "the planted netstat ran"; fi
 rm -f "$cwd/netstat" "$cwd/netstat.exe"
 
-echo "--- a log folder named with non-ASCII characters"
-if [ $windows = 1 ]; then
-  # Point the prefix's local application data folder elsewhere, and back when done.
-  set_local_app_data 'C:\users\'"$(whoami)"'\AppData\Lokál ü€'
-  data_root="$drive_c/users/$(whoami)/AppData/Lokál ü€"
-else
-  export XDG_DATA_HOME="$scratch/dätä ü€"
-  data_root=$XDG_DATA_HOME
-fi
-logs="$data_root/TavrinDesk/logs"
-fresh_logs
-run_tool
-[ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
-check_network_files "$logs"
-if [ $windows = 1 ]; then
-  rm -rf "$data_root"
-  set_local_app_data '%USERPROFILE%\AppData\Local'
-  data_root="$drive_c/users/$(whoami)/AppData/Local"
-fi
-
-if [ $windows = 0 ]; then
-  echo "--- a log folder named with shell syntax runs no command of its own"
-  export XDG_DATA_HOME="$scratch/x \$(touch $scratch/pwned1) \`touch $scratch/pwned2\` \"q\" ; touch $scratch/pwned3 & y"
-  data_root=$XDG_DATA_HOME
+# A run whose data folder lies in $1: the log and the four network-state files land there.
+run_with_data_root() {
+  data_root=$1
   logs="$data_root/TavrinDesk/logs"
   fresh_logs
   run_tool
   [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
   check_network_files "$logs"
+}
+
+echo "--- a log folder named with non-ASCII characters"
+if [ $windows = 1 ]; then
+  # Point the prefix's local application data folder elsewhere, and back when done.
+  set_local_app_data 'C:\users\'"$(whoami)"'\AppData\Lokál ü€'
+  run_with_data_root "$drive_c/users/$(whoami)/AppData/Lokál ü€"
+  rm -rf "$data_root"
+  set_local_app_data '%USERPROFILE%\AppData\Local'
+  data_root="$drive_c/users/$(whoami)/AppData/Local"
+else
+  export XDG_DATA_HOME="$scratch/dätä ü€"
+  run_with_data_root "$XDG_DATA_HOME"
+
+  echo "--- a log folder named with shell syntax runs no command of its own"
+  export XDG_DATA_HOME="$scratch/x \$(touch $scratch/pwned1) \`touch $scratch/pwned2\` \"q\" ; touch $scratch/pwned3 & y"
+  run_with_data_root "$XDG_DATA_HOME"
   ls "$scratch"/pwned* >/dev/null 2>&1 && fail "a command inside the folder name ran"
 fi
 
