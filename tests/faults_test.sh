@@ -14,6 +14,7 @@ runner=("$@")
 
 source "$(dirname "$0")/tool_environment.sh"
 user=$(whoami)
+logs_win="C:\\users\\$user\\AppData\\Local\\TavrinDesk\\logs"
 desk="$drive_c/Program Files (x86)/Tavrin Desk"
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 
@@ -89,7 +90,6 @@ if [ $windows = 1 ]; then
   fresh_logs
   printf 'earlier run\n' >"$log"
   cp "$log" "$scratch/earlier"
-  logs_win="C:\\users\\$user\\AppData\\Local\\TavrinDesk\\logs"
   "${runner[@]}" "$holder" "$logs_win\\DiagnosticApp.log" "$logs_win\\release" >"$scratch/held" &
   holder_pid=$!
   for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
@@ -100,6 +100,36 @@ if [ $windows = 1 ]; then
   rm -f "$logs/release"
   expect_ran_to_end "log file held"
   cmp -s "$log" "$scratch/earlier" || fail "log file held: its content changed"
+fi
+
+if [ $windows = 1 ]; then
+  echo "--- another program keeps the log file locked: the run waits for the lock once at most"
+  install_client 20  # some 25 lines: a wait per line would cost more than ten seconds
+  timed_run() {  # timed_run: runs the tool, sets code and ms, how long it took
+    local start
+    start=$(date +%s%N)
+    run_tool
+    ms=$((($(date +%s%N) - start) / 1000000))
+  }
+  fresh_logs
+  timed_run
+  free_ms=$ms
+  expect_ran_to_end "reference run"
+  fresh_logs
+  printf 'earlier run\n' >"$log"
+  "${runner[@]}" "$holder" "$logs_win\\DiagnosticApp.log" "$logs_win\\release" lock >"$scratch/held" &
+  holder_pid=$!
+  for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
+  grep -q held "$scratch/held" || fail "the holder did not lock the file: $(cat "$scratch/held")"
+  timed_run
+  locked_ms=$ms
+  touch "$logs/release"
+  wait "$holder_pid"
+  rm -f "$logs/release"
+  expect_ran_to_end "log file locked"
+  echo "run with the file free: $free_ms ms, locked: $locked_ms ms"
+  [ $((locked_ms - free_ms)) -lt 3000 ] || fail "log file locked: the run took $locked_ms ms, $free_ms ms without the lock"
+  rm -rf "$desk"
 fi
 
 echo "--- every write to the log file fails (a full device)"

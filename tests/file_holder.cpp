@@ -1,7 +1,7 @@
-// For the fault tests of the Windows build: holds a file open without sharing it, as another
-// program might hold the log file. Usage: file_holder FILE RELEASE
-// Opens (or creates) FILE with no sharing, prints "held", and keeps it open until a file RELEASE
-// exists (at most a minute).
+// For the fault tests of the Windows build: holds a file as another program might hold the log
+// file. Usage: file_holder FILE RELEASE [lock]
+// Opens (or creates) FILE with no sharing, or with "lock" shared but with the whole file locked,
+// prints "held", and keeps it so until a file RELEASE exists (at most a minute).
 #include <windows.h>
 
 #include <cstdio>
@@ -18,10 +18,14 @@ std::wstring wide(const char* text) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (argc != 3) return 2;
-  const HANDLE file = CreateFileW(wide(argv[1]).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "lock")) return 2;
+  const bool lock = argc == 4;
+  const HANDLE file = CreateFileW(wide(argv[1]).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  lock ? FILE_SHARE_READ | FILE_SHARE_WRITE : 0, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
+  OVERLAPPED whole{};
+  if (file == INVALID_HANDLE_VALUE ||
+      (lock && !LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole))) {
     std::printf("failed %lu\n", GetLastError());
     return 1;
   }

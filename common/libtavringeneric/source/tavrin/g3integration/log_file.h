@@ -10,8 +10,9 @@ namespace Log {
 namespace g3integration {
 
 // Writers of one file take a lock where appending at the end needs more than one step (see the
-// implementations). None waits longer than this for another to let go: a program that keeps the
-// lock, or locks the whole file, must not stop the tool; the writer then goes ahead without it.
+// implementations). None waits longer than this for another to let go, and once a wait has run
+// out, that LogFile no longer waits at all: a program that keeps the lock, or locks the whole
+// file, must delay a run by one wait at most. The writer then goes ahead without the lock.
 constexpr std::chrono::milliseconds kLogFileLockWait{500};
 
 class LogFile {
@@ -35,6 +36,7 @@ class LogFile {
   // values are -1.
   static constexpr std::intptr_t kNoFile = -1;
   std::intptr_t handle_ = kNoFile;
+  bool mayWaitForLock_ = true;  // false once a wait for the lock has run out
 };
 
 }  // namespace g3integration

@@ -17,14 +17,15 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Held while the file's size is read and the mark written, so that of several processes opening
 // a new file at once only one writes the mark. Without lock support, or after waiting
-// kLogFileLockWait for it, the file is used unlocked.
+// kLogFileLockWait for it, the file is used unlocked, and mayWait turns false.
 class FileLock {
  public:
-  explicit FileLock(int fd) : fd_(fd) {
+  FileLock(int fd, bool& mayWait) : fd_(fd) {
     const auto deadline = std::chrono::steady_clock::now() + kLogFileLockWait;
-    while (!(locked_ = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK &&
-           std::chrono::steady_clock::now() < deadline)
+    while (!(locked_ = flock(fd, LOCK_EX | LOCK_NB) == 0) && errno == EWOULDBLOCK && mayWait) {
+      if (std::chrono::steady_clock::now() >= deadline) mayWait = false;
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
   }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -45,7 +46,7 @@ LogFile::LogFile(const std::wstring& path) {
   const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
   handle_ = fd;
-  const FileLock lock(fd);
+  const FileLock lock(fd, mayWaitForLock_);
   struct stat info {};
   if (fstat(fd, &info) == 0 && info.st_size == 0) {
     if (write(fd, kByteOrderMark, 3) != 3) {

@@ -14,19 +14,21 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 // steps, so two writers could aim at the same end and overwrite each other's lines; every writer
 // therefore holds a lock on one byte far beyond any real end of the file from the move to the end
 // until its write is done. Without lock support, or after waiting kLogFileLockWait for it, the
-// file is used unlocked.
+// file is used unlocked; after such a wait mayWait turns false and later locks are only tried.
 class AppendLock {
  public:
-  explicit AppendLock(HANDLE file) : file_(file) {
+  AppendLock(HANDLE file, bool& mayWait) : file_(file) {
     region_.Offset = 0xFFFFFFFE;
     region_.OffsetHigh = 0x7FFFFFFF;
     const auto deadline = std::chrono::steady_clock::now() + kLogFileLockWait;
     for (int attempt = 0;; ++attempt) {
       locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
                            &region_) != 0;
-      if (locked_ || GetLastError() != ERROR_LOCK_VIOLATION ||
-          std::chrono::steady_clock::now() >= deadline)
+      if (locked_ || GetLastError() != ERROR_LOCK_VIOLATION || !mayWait) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        mayWait = false;
         break;
+      }
       // Another writer's lock lasts one write: yield first, then sleep.
       if (attempt < 16) {
         std::this_thread::yield();
@@ -54,7 +56,8 @@ LogFile::LogFile(const std::wstring& path) {
                   nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return;
   handle_ = reinterpret_cast<std::intptr_t>(file);
-  const AppendLock lock(file);  // of several processes opening a new file, one writes the mark
+  const AppendLock lock(
+      file, mayWaitForLock_);  // of several processes opening a new file, one writes the mark
   LARGE_INTEGER size{};
   if (GetFileSizeEx(file, &size) && size.QuadPart == 0) {
     DWORD written = 0;
@@ -70,7 +73,7 @@ LogFile::~LogFile() {
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
   const HANDLE file = reinterpret_cast<HANDLE>(handle_);
-  const AppendLock lock(file);
+  const AppendLock lock(file, mayWaitForLock_);
   LARGE_INTEGER atEnd{};
   SetFilePointerEx(file, atEnd, nullptr, FILE_END);
   DWORD written = 0;

@@ -12,9 +12,10 @@ namespace Log {
 namespace g3integration {
 namespace {
 
-// Another program locks the whole file: a line written meanwhile may be lost, but the writer
-// does not wait for good, and the next line after the lock is gone lands at the end.
-TEST(LogFileWin32, WholeFileLockedByAnotherProgramDoesNotStopTheWriter) {
+// Another program locks the whole file: lines written meanwhile may be lost, but the writer
+// waits for the lock once at most, not once per line (ten lines would take five seconds), and
+// the next line after the lock is gone lands at the end.
+TEST(LogFileWin32, WholeFileLockedByAnotherProgramDelaysTheWriterOnce) {
   testing::TempFolder temp;
   const auto path = temp.path() / "test.log";
   LogFile file(path.wstring());
@@ -25,14 +26,18 @@ TEST(LogFileWin32, WholeFileLockedByAnotherProgramDoesNotStopTheWriter) {
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   OVERLAPPED whole{};
   ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
-  auto written = std::async(std::launch::async, [&file] { file.append("while locked\n"); });
+  auto elapsed = std::async(std::launch::async, [&file] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 10; ++i) file.append("while locked\n");
+    return std::chrono::steady_clock::now() - start;
+  });
   // Far beyond the bounded wait; the lock is let go afterwards either way, so nothing hangs.
   const bool doneWhileLocked =
-      written.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      elapsed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
   UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(other);
-  written.wait();
   EXPECT_TRUE(doneWhileLocked) << "the writer waited for the lock until it was let go";
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed.get()).count(), 2500);
 
   file.append("after\n");
   const std::string content = testing::readFile(path);
