@@ -62,6 +62,20 @@ cp "$log" "$scratch/earlier"
 run "help, earlier content" 1 --help
 expect_log "help, earlier content" "$scratch/earlier"
 
+# Two whole runs appended to one file: all lines of a run show the one thread that made them
+# (the main thread), and on Windows, where that is the system's thread id, the runs differ.
+thread_ids() { sed -E -n 's/^(\xef\xbb\xbf)?- .{23} UTC \(.{23}\) \[ *([0-9]+)\].*/\2/p' "$log" | uniq; }
+rm -f "$log"
+run "first whole run" 0
+first=$(thread_ids)
+run "second whole run" 0
+ids=$(thread_ids)
+[ "$(wc -l <<<"$first")" -eq 1 ] || fail "first run: more than one thread id: $first"
+[ "$(head -n 1 <<<"$ids")" = "$first" ] || fail "second run changed the first run's lines"
+[ "$(wc -l <<<"$ids")" -eq 2 ] || [ $windows = 0 ] ||
+  fail "two runs, thread ids: $(tr '\n' ' ' <<<"$ids"), expected two different ones"
+[ "$(wc -l <<<"$ids")" -le 2 ] || fail "two runs, more than two thread ids: $(tr '\n' ' ' <<<"$ids")"
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures check(s) failed"
   exit 1

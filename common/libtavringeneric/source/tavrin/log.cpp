@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "g3log/g3log.hpp"
+#include "tavrin/g3integration/thread_id.h"
 #include "tavrin/text_conversion.h"
 
 namespace TavrinDesk {
@@ -48,6 +49,7 @@ void LogProxy<Stream, StringStream>::flush() {
   const LEVELS level = toG3Level(level_);
   if (!g3::logLevel(level)) return;
   const std::string text = wideToUtf8(stream_.str());
+  g3integration::noteCallingThread();  // before g3log records the thread
   LogCapture capture(__FILE__, __LINE__, static_cast<const char*>(__PRETTY_FUNCTION__), level, "",
                      SIGABRT, nullptr);
   capture.stream().write(text.data(), static_cast<std::streamsize>(text.size()));

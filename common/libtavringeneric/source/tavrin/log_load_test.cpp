@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <future>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -27,11 +28,14 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-std::string threadField() {
-  std::ostringstream id;
-  id << std::this_thread::get_id();
-  const std::string text = id.str();
-  return "[" + std::string(text.size() < 8 ? 8 - text.size() : 0, ' ') + text + "]";
+// The thread field of a line, "[", the id right-aligned in eight columns or more, "]"; empty when
+// the line has none there. Which id it shows is the line format's business: here every line of
+// one thread must show the same field.
+std::string threadFieldOf(const std::string& line) {
+  static const std::regex field(R"(^- .{23} UTC \(.{23}\) (\[ *[0-9]+\]).*)");
+  std::smatch match;
+  if (!std::regex_match(line, match, field) || match.length(1) < 10) return "";
+  return match.str(1);
 }
 
 // True when line is one whole log line: both time stamps, then exactly the thread field, the
@@ -66,7 +70,8 @@ TEST(LogLoad, EveryStatementBecomesOneWholeLineInOrder) {
   ASSERT_EQ(content.back(), '\n');
   const auto lines = splitLines(content.substr(3));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLoadStatements) + 2);
-  const std::string thread = threadField();
+  const std::string thread = threadFieldOf(lines.front());
+  ASSERT_NE(thread, "") << lines.front();
   EXPECT_TRUE(isWholeLine(lines.front(), thread + "   Error: first")) << lines.front();
   for (int i = 0; i < kLoadStatements; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i) + 1];
@@ -112,7 +117,8 @@ TEST(LogLoad, WorkerDestroyedWithStatementsQueuedLosesNone) {
 
   const auto lines = splitLines(readLog(temp).substr(3));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
-  const std::string thread = threadField();
+  const std::string thread = threadFieldOf(lines.front());
+  ASSERT_NE(thread, "") << lines.front();
   for (int i = 0; i < count; ++i) {
     const std::string& line = lines[static_cast<std::size_t>(i)];
     ASSERT_TRUE(isWholeLine(line, thread + " Warning: queued " + std::to_string(i))) << line;

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
-#include <locale>
 #include <ratio>
-#include <sstream>
 
 #include "g3log/time.hpp"
 #include "tavrin/g3integration/calendar_time.h"
+#include "tavrin/g3integration/thread_id.h"
 #include "tavrin/log.h"
 
 namespace TavrinDesk {
@@ -115,15 +114,12 @@ const std::tm& utcFields(std::int64_t seconds) {
 }
 
 // A sink sees few threads, mostly the same one again: the text of the last is kept.
-const std::string& threadIdText(std::thread::id id) {
+const std::string& cachedThreadIdText(std::thread::id id) {
   thread_local bool known = false;
   thread_local std::thread::id knownId;
   thread_local std::string text;
   if (!known || knownId != id) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());  // plain digits, whatever the global locale
-    out << id;
-    text = out.str();
+    text = threadIdText(id);
     knownId = id;
     known = true;
   }
@@ -147,7 +143,7 @@ const char* levelName(int level) {
 
 std::string formatLogLine(const g3::LogMessage& message) {
   return formatLogLine(g3::to_system_time(message._timestamp),
-                       threadIdText(message._call_thread_id), fromG3Level(message._level),
+                       cachedThreadIdText(message._call_thread_id), fromG3Level(message._level),
                        message.write());  // write() gives the text without a copy
 }
 

@@ -12,8 +12,8 @@ namespace Log {
 namespace g3integration {
 
 // "- <UTC date-time>.<ms> UTC (<local date-time>.<ms>) [<thread id>]<level name>: <text>\n",
-// the thread id and the level name right-aligned in eight columns. The thread id is the
-// message's std::thread::id as the standard library prints it.
+// the thread id and the level name right-aligned in eight columns. The thread id is
+// threadIdText of the message's thread (thread_id.h).
 std::string formatLogLine(const g3::LogMessage& message);
 
 // The same line with the given text in place of the message's thread id.

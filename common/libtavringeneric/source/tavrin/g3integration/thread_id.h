@@ -1,0 +1,27 @@
+// The thread id that a log line shows. g3log records the std::thread::id of the thread that made
+// a message; on Windows that is not the system's thread id (mingw numbers its threads 1, 2, ...
+// in every process, so runs appended to one file could not be told apart by it). So a thread
+// notes its system id under its std::thread::id before it hands its first message to g3log.
+#pragma once
+
+#include <string>
+#include <thread>
+
+namespace TavrinDesk {
+namespace Log {
+namespace g3integration {
+
+// Called on the thread that makes a statement, before the statement reaches g3log. After the
+// first call on a thread it costs a test of a thread-local flag.
+void noteCallingThread();
+
+// The id shown for a message's thread: on Windows the system thread id noted for it; on POSIX,
+// or for a thread that noted nothing, standardThreadIdText(thread).
+std::string threadIdText(std::thread::id thread);
+
+// The id as the standard library prints it, in plain digits whatever the global locale.
+std::string standardThreadIdText(std::thread::id thread);
+
+}  // namespace g3integration
+}  // namespace Log
+}  // namespace TavrinDesk
