@@ -26,15 +26,13 @@ expected=$'--type=16 --name=1\n--type=24 --name=1'
 [ "$listing" = "$expected" ] || fail "resources are"$'\n'"$listing"$'\n'"expected"$'\n'"$expected"
 
 # --- The version resource, as a list of 16-bit and of 32-bit little-endian words in hex.
-wrestool -x --raw --type=16 --name=1 "$exe" >"$scratch/version" 2>/dev/null
-# shellcheck disable=SC2046  # word splitting joins od's lines into one list
-words=" $(echo $(od -An -v -tx2 --endian=little "$scratch/version")) "
-# shellcheck disable=SC2046
-read -r -a dwords <<<"$(echo $(od -An -v -tx4 --endian=little "$scratch/version"))"
-utf16() {  # the 16-bit words of TEXT in UTF-16LE
-  # shellcheck disable=SC2046
-  echo $(printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | od -An -v -tx2 --endian=little)
+hex() {  # hex WIDTH: standard input as WIDTH-byte little-endian words in hex, on one line
+  od -An -v -tx"$1" --endian=little | tr -s ' \n' '  ' | sed 's/^ //; s/ $//'
 }
+utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | hex 2; }
+wrestool -x --raw --type=16 --name=1 "$exe" >"$scratch/version" 2>/dev/null
+words=" $(hex 2 <"$scratch/version") "
+read -r -a dwords <<<"$(hex 4 <"$scratch/version")"
 
 # The fixed-size part: signature 0xFEEF04BD, structure version, then file version and product
 # version, each as (major << 16 | minor, patch << 16 | build).
