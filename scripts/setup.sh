@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev valgrind
   net-tools time e2fsprogs util-linux
   dpkg-dev xz-utils
+  icoutils libxml2-utils
 )
 
 missing=()
