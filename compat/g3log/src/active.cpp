@@ -4,11 +4,16 @@
 #include <chrono>
 #include <utility>
 
+#include "crash_handler.h"
+
 namespace g3 {
 namespace internal {
 namespace {
 constexpr auto kLinger = std::chrono::milliseconds(1);
-}
+thread_local bool t_loggingThread = false;
+}  // namespace
+
+bool isLoggingThread() { return t_loggingThread; }
 
 Active::Active(MessageHandler onMessages)
     : _onMessages(std::move(onMessages)), _thread([this] { run(); }) {}
@@ -64,6 +69,8 @@ void Active::closeCurrent() {
 }
 
 void Active::run() {
+  t_loggingThread = true;
+  blockAsynchronousFatalSignals();
   std::vector<Entry> batch;
   for (;;) {
     {

@@ -22,6 +22,7 @@ namespace internal {
 // text followed by more.
 void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
                  std::string_view text, std::string_view more);
+void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text);
 }  // namespace internal
 
 class LogWorker {
@@ -47,6 +48,7 @@ class LogWorker {
  private:
   friend void internal::saveMessage(high_resolution_time_point, std::thread::id, const LEVELS&,
                                     std::string_view, std::string_view);
+  friend void internal::deliverQueuedBeforeFatal(const LEVELS&, std::string_view);
 
   LogWorker();
   void addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink);

@@ -31,6 +31,13 @@ class Sink : public SinkWrapper {
 
   void send(const MessageSegment& messages) override { _bg->sendMessages(messages); }
 
+  void waitUntilReceived() override {
+    std::promise<void> received;
+    auto done = received.get_future();
+    _bg->send([&received] { received.set_value(); });
+    done.wait();
+  }
+
   // Runs call(args...) on the sink's thread, after every message sent before it.
   template <class Call, class... Args>
   auto async(Call call, Args&&... args) -> std::future<std::invoke_result_t<Call, T*, Args...>> {

@@ -8,6 +8,8 @@ namespace internal {
 struct SinkWrapper {
   virtual ~SinkWrapper() = default;
   virtual void send(const MessageSegment& messages) = 0;
+  // Returns once everything sent before has been received by the sink.
+  virtual void waitUntilReceived() = 0;
 };
 }  // namespace internal
 }  // namespace g3

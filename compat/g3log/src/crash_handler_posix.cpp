@@ -1,0 +1,84 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+#include "crash_handler.h"
+
+namespace g3 {
+namespace internal {
+namespace {
+
+const int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
+
+// The actions in place before ours, put back before the process ends, so that it ends as it
+// would have without the logging.
+struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+
+const char* signalName(int signal) {
+  switch (signal) {
+    case SIGABRT:
+      return "SIGABRT";
+    case SIGFPE:
+      return "SIGFPE";
+    case SIGILL:
+      return "SIGILL";
+    case SIGSEGV:
+      return "SIGSEGV";
+    default:
+      return "SIGTERM";
+  }
+}
+
+void restorePreviousActions() {
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+    sigaction(kFatalSignals[i], &g_previous[i], nullptr);
+}
+
+void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
+  // A fault of the program's own code repeats when the handler returns; a signal sent by a
+  // process (kill, raise, abort) does not, and is raised again below.
+  const bool sent = info == nullptr || info->si_code <= 0;
+  if (sent && isQueuingOnThisThread()) {
+    deferFatalSignal(signal);
+    return;
+  }
+  // Only the first fatal event delivers; another thread's waits here until the process ends.
+  static std::atomic<bool> handling{false};
+  if (handling.exchange(true)) {
+    for (;;) pause();
+  }
+  // The delivery is not async-signal-safe (neither is g3log's): should it deadlock, the alarm's
+  // default action still ends the process.
+  alarm(static_cast<unsigned>(kFatalDeliveryBound.count()) + 5);
+  const std::string text = std::string("Received fatal signal: ") + signalName(signal) + "(" +
+                           std::to_string(signal) + ")";
+  deliverQueuedBeforeFatal(FATAL_SIGNAL, text);
+  alarm(0);
+  restorePreviousActions();
+  if (sent) raise(signal);  // delivered with the previous action once this handler returns
+}
+
+}  // namespace
+
+void installCrashHandling() {
+  static std::atomic<bool> installed{false};
+  if (installed.exchange(true)) return;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_sigaction = onFatalSignal;
+  action.sa_flags = SA_SIGINFO;
+  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+    sigaction(kFatalSignals[i], &action, &g_previous[i]);
+}
+
+void blockAsynchronousFatalSignals() {
+  sigset_t sent;
+  sigemptyset(&sent);
+  sigaddset(&sent, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &sent, nullptr);
+}
+
+}  // namespace internal
+}  // namespace g3
