@@ -27,3 +27,9 @@ else()
   find_package(GTest REQUIRED)
   find_package(Threads REQUIRED)
 endif()
+
+# An installed g3log in place of the stand-in: found here, at the top, so that its imported target
+# is visible to every folder that links it.
+if(DIAGNOSTICAPP_USE_INSTALLED_G3LOG)
+  find_package(g3log CONFIG REQUIRED)
+endif()

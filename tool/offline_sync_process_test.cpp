@@ -86,6 +86,7 @@ TEST(InstallFolderSearch, SelectsFirstCandidateHoldingTheServiceProgram) {
        kX86Desk + L"\\Tools"},
   };
   for (const auto& c : cases) {
+    TavrinDesk::testing::LogCollector log;  // the selection is logged; g3log needs a worker
     FakeFiles fake;
     for (const auto& folder : c.installedIn) fake.files.insert(markerIn(folder));
     EXPECT_EQ(selectInstallFolder(c.programPath, fake.isFile()), c.selected)
@@ -93,6 +94,7 @@ TEST(InstallFolderSearch, SelectsFirstCandidateHoldingTheServiceProgram) {
     // Later candidates are not examined.
     ASSERT_FALSE(fake.asked.empty());
     EXPECT_EQ(fake.asked.back(), markerIn(c.selected));
+    EXPECT_EQ(log.finishTexts().size(), 1u);
   }
 }
 

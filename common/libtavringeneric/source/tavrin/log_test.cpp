@@ -5,6 +5,7 @@
 #include <functional>
 #include <iomanip>
 #include <locale>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -87,12 +88,19 @@ TEST(LogStatement, EmptyStatementAndTextEdgeCases) {
 }
 
 TEST(LogStatement, IsQueuedWhenItsExpressionEnds) {
-  testing::LogCollector collector;
-  LogStatement held;
-  held.begin(LogLevel::Warning) << L"still open";
-  LogStatement().begin(LogLevel::Warning) << L"ended";
-  // Shutting down delivers exactly what was queued: the open statement is not.
-  EXPECT_EQ(collector.finishTexts(), std::vector<std::string>{"ended"});
+  auto held = std::make_unique<LogStatement>();
+  {
+    testing::LogCollector collector;
+    held->begin(LogLevel::Warning) << L"still open";
+    LogStatement().begin(LogLevel::Warning) << L"ended";
+    // Shutting down delivers exactly what was queued: the open statement is not.
+    EXPECT_EQ(collector.finishTexts(), std::vector<std::string>{"ended"});
+  }
+  // The open statement ends with its handle, while the next worker is active (g3log drops a
+  // statement made while none is).
+  testing::LogCollector next;
+  held.reset();
+  EXPECT_EQ(next.finishTexts(), std::vector<std::string>{"still open"});
 }
 
 TEST(LogStatement, SecondBeginQueuesTheFirstMessage) {
