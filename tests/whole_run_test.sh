@@ -22,8 +22,10 @@ set_local_app_data() {
     /d "$1" /f >/dev/null 2>&1
 }
 
+drive_link=""  # a drive letter mapped for one test, in the prefix's dosdevices
 cleanup() {
   rm -rf "$desk"
+  [ -n "$drive_link" ] && rm -f "$drive_link"
   [ $windows = 1 ] && set_local_app_data '%USERPROFILE%\AppData\Local'
   cleanup_tool_environment
 }
@@ -61,10 +63,18 @@ expect_equal() {  # expect_equal NAME EXPECTED ACTUAL
   fi
 }
 
+# The four network-state files are in FOLDER, none written by a planted program. Of Wine's
+# programs only netstat -a -o prints something (its table); the others leave their files empty.
 check_network_files() {  # check_network_files FOLDER
   for n in 1 2 3 4; do
     [ -f "$1/netstat$n.log" ] || fail "netstat$n.log missing in $1"
   done
+  if cat "$1"/netstat*.log 2>/dev/null | grep -q "PLANTED NETSTAT RAN"; then
+    fail "a planted program ran"
+  fi
+  if [ $windows = 1 ] && ! grep -q "Active Connections" "$1/netstat2.log" 2>/dev/null; then
+    fail "netstat2.log in $1 does not hold netstat's table"
+  fi
 }
 
 fresh_logs() {
@@ -166,41 +176,82 @@ code=$?
 [ $code -eq 0 ] || fail "exit code $code"
 expect_equal "files after a run without log folder" "$before" "$(find "$data_root" "$cwd" | sort)"
 
-echo "--- a program planted as netstat in the current folder does not run"
+# Programs that print a marker, planted as netstat and netsh in FOLDER, where a command
+# interpreter would find them before the system's (on POSIX, with the current folder on PATH).
+plant_programs() {  # plant_programs FOLDER
+  local name
+  for name in netstat netsh; do
+    if [ $windows = 1 ]; then
+      cp "$planted" "$1/$name.exe"
+    else
+      printf '#!/bin/sh\necho PLANTED NETSTAT RAN\n' >"$1/$name"
+      chmod +x "$1/$name"
+    fi
+  done
+}
+
+# Runs the tool in FOLDER beside the planted programs, then removes them.
+run_tool_beside_planted() {  # run_tool_beside_planted FOLDER
+  plant_programs "$1"
+  (cd "$1" && PATH=".::$PATH" "${runner[@]}" "$tool" >/dev/null 2>&1)
+  rm -f "$1/netstat" "$1/netsh" "$1/netstat.exe" "$1/netsh.exe"
+}
+
+echo "--- programs planted as netstat and netsh in the current folder do not run"
 fresh_logs
+plant_programs "$cwd"
 if [ $windows = 1 ]; then
-  cp "$planted" "$cwd/netstat.exe"
   (cd "$cwd" && "${runner[@]}" ./netstat.exe) | grep -q "PLANTED NETSTAT RAN" ||
     fail "the planted program does not print its marker"
-  run_tool
 else
-  printf '#!/bin/sh\necho PLANTED NETSTAT RAN\n' >"$cwd/netstat"
-  chmod +x "$cwd/netstat"
-  (cd "$cwd" && PATH=".::$PATH" run_tool)
+  (cd "$cwd" && PATH=".::$PATH" netstat) | grep -q "PLANTED NETSTAT RAN" ||
+    fail "the planted program is not the one a shell finds"
 fi
+run_tool_beside_planted "$cwd"
 check_network_files "$logs"
-if cat "$logs"/netstat*.log | grep -q "PLANTED NETSTAT RAN"; then fail "the planted netstat ran"; fi
-rm -f "$cwd/netstat" "$cwd/netstat.exe"
 
-# A run whose data folder lies in $1: the log and the four network-state files land there.
-run_with_data_root() {
+# A run whose data folder lies in DATA, started in FOLDER (else the usual one) beside planted
+# programs: the log and the four network-state files land in that data folder.
+run_with_data_root() {  # run_with_data_root DATA [FOLDER]
   data_root=$1
   logs="$data_root/TavrinDesk/logs"
   fresh_logs
-  run_tool
+  run_tool_beside_planted "${2:-$cwd}"
   [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
   check_network_files "$logs"
 }
 
-echo "--- a log folder named with non-ASCII characters"
 if [ $windows = 1 ]; then
-  # Point the prefix's local application data folder elsewhere, and back when done.
-  set_local_app_data 'C:\users\'"$(whoami)"'\AppData\Lokál ü€'
-  run_with_data_root "$drive_c/users/$(whoami)/AppData/Lokál ü€"
+  # Each case points the prefix's local application data folder elsewhere, and back when done.
+  users="$drive_c/users/$(whoami)"
+  users_win='C:\users\'"$(whoami)"
+
+  echo "--- a log folder named with non-ASCII characters"
+  set_local_app_data "$users_win"'\AppData\Lokál ü€'
+  run_with_data_root "$users/AppData/Lokál ü€"
   rm -rf "$data_root"
+
+  echo "--- a log folder named with %OS%: nothing expands it"
+  set_local_app_data "$users_win"'\AppData\P%OS%Q'
+  run_with_data_root "$users/AppData/P%OS%Q"
+  rm -rf "$data_root"
+
+  echo "--- a drive-rooted log folder, the tool started on another drive"
+  for letter in d e f g h i j k l m n o p q r s t u v w x y; do
+    link="${WINEPREFIX:-$HOME/.wine}/dosdevices/$letter:"
+    [ -e "$link" ] || [ -L "$link" ] || break
+  done
+  mkdir -p "$scratch/drive/cwd"
+  ln -s "$scratch/drive" "$link" && drive_link=$link
+  set_local_app_data '\relY'
+  run_with_data_root "$scratch/drive/relY" "$scratch/drive/cwd"
+  rm -f "$drive_link"
+  drive_link=""
+
   set_local_app_data '%USERPROFILE%\AppData\Local'
-  data_root="$drive_c/users/$(whoami)/AppData/Local"
+  data_root="$users/AppData/Local"
 else
+  echo "--- a log folder named with non-ASCII characters"
   export XDG_DATA_HOME="$scratch/dätä ü€"
   run_with_data_root "$XDG_DATA_HOME"
 

@@ -1,4 +1,4 @@
-// Hands command lines to the system's command interpreter.
+// Runs the tool's network commands without the system's command interpreter.
 #pragma once
 
 #include <string>
@@ -6,13 +6,13 @@
 
 namespace DiagnosticApp {
 
-// Runs each UTF-8 command line in turn, each to its end; results are not examined. No program
-// from the current folder runs in place of the system's: the tool is usually started from a
-// download folder, where a planted netstat.exe would otherwise win.
+// Runs each UTF-8 command line of the form PROGRAM ARGS > "PATH" in turn, each to its end: PATH
+// is created or truncated by the tool, then PROGRAM runs with ARGS and its standard output in
+// that file. PROGRAM comes only from the system's own folders, never from the current folder: the
+// tool is usually started from a download folder, where a planted netstat.exe would otherwise
+// win. No shell sees the line, so nothing in PATH ("%NAME%", "$(...)", quotes) is expanded. A
+// file that cannot be created means the command does not run; a program that cannot be started
+// leaves its file empty; a line of another form runs nothing. Results are not examined.
 void runCommandLines(const std::vector<std::string>& commandLines);
-
-// The folder as an absolute path, so that it names the same place while runCommandLines has the
-// commands run elsewhere. An absolute folder is returned unchanged.
-std::wstring absoluteFolder(const std::wstring& folder);
 
 }  // namespace DiagnosticApp

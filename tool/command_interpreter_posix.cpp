@@ -1,6 +1,6 @@
-// No shell: the command line is split by parseRedirectedCommand, the program is looked up on the
-// absolute folders of PATH only (never the current folder) and started directly, so nothing in a
-// folder name can become a command of its own.
+// The program is looked up on the absolute folders of PATH only (relative entries mean the current
+// folder) and started with posix_spawn. The lines are written for Windows: a trailing ".exe" is
+// dropped from the program, and the backslashes in the output path are separators.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -13,8 +13,6 @@
 
 #include "command_interpreter.h"
 #include "redirected_command.h"
-#include "tavrin/path.h"
-#include "tavrin/text_conversion.h"
 
 extern char** environ;
 
@@ -59,21 +57,25 @@ std::string findOnPath(const std::string& program) {
   return std::string();
 }
 
+std::string withSlashes(std::string path) {
+  for (auto& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
 void runOne(const std::string& line) {
   const RedirectedCommand command = parseRedirectedCommand(line);
-  if (command.words.empty()) return;
-  FileDescriptor output(
-      command.outputPath.empty()
-          ? -1
-          : open(command.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!command.outputPath.empty() && output.get() < 0) return;  // as cmd: no file, no command
+  if (command.words.empty() || command.outputPath.empty()) return;
+  FileDescriptor output(open(withSlashes(command.outputPath).c_str(),
+                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (output.get() < 0) return;  // as cmd: no file, no command
 
   const std::string program = findOnPath(programName(command.words.front()));
   if (program.empty()) return;  // as cmd: a missing program leaves the file empty
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (output.get() >= 0) posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
   std::vector<char*> argv;
   std::vector<std::string> words = command.words;
   words.front() = program;
@@ -92,13 +94,6 @@ void runOne(const std::string& line) {
 
 void runCommandLines(const std::vector<std::string>& commandLines) {
   for (const auto& line : commandLines) runOne(line);
-}
-
-std::wstring absoluteFolder(const std::wstring& folder) {
-  if (folder.empty() || folder.front() == L'/') return folder;
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return folder;
-  return TavrinDesk::joinPath(TavrinDesk::utf8ToWide(buffer), folder);
 }
 
 }  // namespace DiagnosticApp

@@ -1,24 +1,31 @@
-// cmd looks for a program in the current folder before PATH (and Wine's cmd ignores
-// NoDefaultCurrentDirectoryInExePath), so the commands run with the system folder as the current
-// folder, which a user cannot plant programs in. The previous folder is restored afterwards.
+// Not cmd: it expands %NAME% even inside quotes (a log folder such as ...\P%OS%Q sends the output
+// elsewhere) and looks for a program in the current folder before PATH. Instead the tool creates
+// the output file itself, as cmd's ">" does, and starts the program from the system folder with
+// its standard output in that file. The current folder never changes, so a relative or
+// drive-rooted output path names the same place as the log.
 #include <windows.h>
 
-#include <cstdlib>
-
 #include "command_interpreter.h"
+#include "redirected_command.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 namespace {
 
-std::wstring currentDirectory() {
-  const DWORD size = GetCurrentDirectoryW(0, nullptr);
-  if (size == 0) return std::wstring();
-  std::wstring path(size, L'\0');
-  const DWORD length = GetCurrentDirectoryW(size, path.data());
-  path.resize(length < size ? length : 0);
-  return path;
-}
+class Handle {
+ public:
+  explicit Handle(HANDLE handle = nullptr)
+      : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (handle_ != nullptr) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
 
 std::wstring systemDirectory() {
   wchar_t path[MAX_PATH + 1] = {};
@@ -26,49 +33,70 @@ std::wstring systemDirectory() {
   return length > 0 && length <= MAX_PATH ? std::wstring(path, length) : std::wstring();
 }
 
-class ScopedCurrentDirectory {
- public:
-  explicit ScopedCurrentDirectory(const std::wstring& folder) : previous_(currentDirectory()) {
-    changed_ = !folder.empty() && !previous_.empty() && SetCurrentDirectoryW(folder.c_str());
-  }
-  ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-  ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-  ~ScopedCurrentDirectory() {
-    if (changed_) SetCurrentDirectoryW(previous_.c_str());
-  }
-  bool changed() const { return changed_; }
+// The program's file in the system folder: "netsh" becomes "netsh.exe". A word that names a
+// folder of its own gives nothing.
+std::wstring programPath(const std::string& word) {
+  std::wstring name = TavrinDesk::utf8ToWide(word.c_str());
+  const std::wstring folder = systemDirectory();
+  if (name.empty() || folder.empty() || name.find_first_of(L"\\/:") != std::wstring::npos)
+    return std::wstring();
+  if (name.find(L'.') == std::wstring::npos) name += L".exe";
+  return folder + L"\\" + name;
+}
 
- private:
-  std::wstring previous_;
-  bool changed_ = false;
-};
+// Shared for reading and writing like cmd's redirection; inheritable, as it is made for the child.
+Handle createOutputFile(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  return Handle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
-bool isAbsolute(const std::wstring& path) {
-  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
-  if (!path.empty() && separator(path[0])) return true;  // rooted or UNC
-  return path.size() >= 3 && path[1] == L':' && separator(path[2]);
+// An inheritable copy of one of the tool's standard handles (which need not be inheritable
+// themselves); none when the tool has no such handle.
+Handle inheritableStandardHandle(DWORD which) {
+  const HANDLE original = GetStdHandle(which);
+  HANDLE copy = nullptr;
+  if (original == nullptr || original == INVALID_HANDLE_VALUE ||
+      !DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &copy, 0, TRUE,
+                       DUPLICATE_SAME_ACCESS))
+    return Handle();
+  return Handle(copy);
+}
+
+void runOne(const std::string& line) {
+  const RedirectedCommand command = parseRedirectedCommand(line);
+  if (command.words.empty() || command.outputPath.empty()) return;
+  const Handle output = createOutputFile(command.outputPath);
+  if (output.get() == nullptr) return;  // as cmd: no file, no command
+
+  const std::wstring program = programPath(command.words.front());
+  if (program.empty()) return;  // the file stays empty, as when cmd finds no program
+  std::wstring commandLine = L"\"" + program + L"\"";
+  for (size_t i = 1; i < command.words.size(); ++i)
+    commandLine += L" " + TavrinDesk::utf8ToWide(command.words[i].c_str());
+
+  const Handle input = inheritableStandardHandle(STD_INPUT_HANDLE);
+  const Handle error = inheritableStandardHandle(STD_ERROR_HANDLE);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input.get();
+  startup.hStdOutput = output.get();
+  startup.hStdError = error.get();
+  PROCESS_INFORMATION started = {};
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      nullptr, &startup, &started))
+    return;
+  const Handle process(started.hProcess);
+  const Handle thread(started.hThread);
+  WaitForSingleObject(process.get(), INFINITE);
 }
 
 }  // namespace
 
-std::wstring absoluteFolder(const std::wstring& folder) {
-  if (folder.empty() || isAbsolute(folder)) return folder;
-  const DWORD size = GetFullPathNameW(folder.c_str(), 0, nullptr, nullptr);
-  if (size == 0) return folder;
-  std::wstring full(size, L'\0');
-  const DWORD length = GetFullPathNameW(folder.c_str(), size, full.data(), nullptr);
-  if (length == 0 || length >= size) return folder;
-  full.resize(length);
-  return full;
-}
-
 void runCommandLines(const std::vector<std::string>& commandLines) {
-  ScopedCurrentDirectory inSystemFolder(systemDirectory());
-  if (!inSystemFolder.changed()) return;  // never run them where a planted program could win
-  for (const auto& line : commandLines) {
-    // The C runtime's narrow system() reads the ANSI code page; the lines are UTF-8.
-    _wsystem(TavrinDesk::utf8ToWide(line.c_str()).c_str());
-  }
+  for (const auto& line : commandLines) runOne(line);
 }
 
 }  // namespace DiagnosticApp

@@ -36,17 +36,16 @@ void logFolderListing(const std::wstring& candidate) {
   for (const auto& name : names) LogStatement().begin(LogLevel::Warning) << kLogPrefix << name;
 }
 
-std::vector<std::string> networkStateCommandLines() {
+}  // namespace
+
+std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder) {
   std::vector<std::string> lines;
   for (const char* commandTemplate : kCommandTemplates) {
-    const std::string folder =
-        TavrinDesk::wideToUtf8(absoluteFolder(TavrinDesk::Log::getLogFolder()));
+    const std::string folder = TavrinDesk::wideToUtf8(logFolder());
     lines.push_back((boost::format(commandTemplate) % folder).str());
   }
   return lines;
 }
-
-}  // namespace
 
 void runOfflineSyncProcessDiagnostics() {
   // The install folder normally has no trailing backslash, so it stays a candidate of its own
@@ -57,7 +56,7 @@ void runOfflineSyncProcessDiagnostics() {
       L"C:\\Program Files (x86)\\Tavrin Bridge\\",
   };
   for (const auto& candidate : candidates) logFolderListing(candidate);
-  runCommandLines(networkStateCommandLines());
+  runCommandLines(networkStateCommandLines(TavrinDesk::Log::getLogFolder));
 }
 
 }  // namespace DiagnosticApp

@@ -2,8 +2,16 @@
 // machine's network state beside the log.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace DiagnosticApp {
 
 void runOfflineSyncProcessDiagnostics();
+
+// The four network-state command lines in the order they run, each writing into a file of the
+// folder that logFolder gives when asked for that line (the run passes getLogFolder).
+std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder);
 
 }  // namespace DiagnosticApp

@@ -18,8 +18,6 @@ RedirectedCommand parseRedirectedCommand(const std::string& line) {
   target.erase(last == std::string::npos ? 0 : last + 1);
   if (target.size() >= 2 && target.front() == '"' && target.back() == '"')
     target = target.substr(1, target.size() - 2);
-  for (auto& c : target)
-    if (c == '\\') c = '/';
   command.outputPath = target;
   return command;
 }
