@@ -19,14 +19,12 @@ cmake --build --preset "$build" --target DiagnosticApp >/dev/null || exit 1
 
 if [ "$build" = windows-release ]; then
   export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-  export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
   if [ ! -d "$WINEPREFIX/drive_c" ]; then
     echo "Creating the Wine prefix $WINEPREFIX (once)..."
-    /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
-    /usr/lib/wine/wineserver -w
+    cmake/wine-run.sh
   fi
   logs="$WINEPREFIX/drive_c/users/$(whoami)/AppData/Local/TavrinDesk/logs"
-  tool=(/usr/lib/wine/wine64 "build/$build/tool/DiagnosticApp.exe")
+  tool=(cmake/wine-run.sh "build/$build/tool/DiagnosticApp.exe")
 else
   logs="${XDG_DATA_HOME:-$HOME/.local/share}/TavrinDesk/logs"
   tool=("build/$build/tool/DiagnosticApp")

@@ -12,23 +12,19 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 prefix=$(cd "$1" && pwd)
 cd "$top"
+source scripts/test_counts.sh
 
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 
 preset=posix-installed-g3log
+mkdir -p "build/$preset"
 # A fresh configure, so that a g3log found earlier under another prefix is not kept.
-cmake --preset "$preset" --fresh -DCMAKE_PREFIX_PATH="$prefix" >/dev/null ||
-  { echo "configure of $preset failed (is g3log installed under $prefix?)"; exit 1; }
-cmake --build --preset "$preset" || { echo "build of $preset failed"; exit 1; }
-
-ctest --preset "$preset" -j 2 2>&1 | tee "build/$preset/ctest.out"
+CMAKE_PREFIX_PATH="$prefix" cmake --workflow --preset "$preset" --fresh 2>&1 |
+  tee "build/$preset/workflow.out"
 status=${PIPESTATUS[0]}
-line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "build/$preset/ctest.out" | tail -n 1)
-if [ -z "$line" ]; then
-  echo "tests against the installed g3log: none ran"
+if ! count_tests "build/$preset/workflow.out"; then
+  echo "tests against the installed g3log: none ran (is g3log installed under $prefix?)"
   exit 1
 fi
-failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$line")
-total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$line")
-echo "tests against the installed g3log: $((total - failed)) passed, $failed failed"
-[ "$status" -eq 0 ] && [ "$failed" -eq 0 ]
+echo "tests against the installed g3log: $tests_passed passed, $tests_failed failed"
+[ "$status" -eq 0 ] && [ "$tests_failed" -eq 0 ]

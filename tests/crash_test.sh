@@ -9,7 +9,6 @@ count=$2
 shift 2
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
-trap cleanup_tool_environment EXIT
 
 # The exit status of one crash; HOW "wait" is ended by a SIGTERM from outside.
 crash() {  # crash HOW [unlogged]: sets status
@@ -26,31 +25,26 @@ crash() {  # crash HOW [unlogged]: sets status
 }
 
 expected=$(seq 0 $((count - 1)) | sed 's/^/line /')
+line_format="$(line_start Warning)line [0-9]+\$"
 ways=(abort segv ill fpe term raised)
 [ $windows = 0 ] && ways+=(wait)  # Windows sends no signal from outside
 for how in "${ways[@]}"; do
   echo "--- $how"
-  mkdir -p "$logs"
-  rm -f "$log"
+  fresh_logs
   crash "$how" unlogged
   unlogged=$status
   crash "$how"
   [ "$status" -ne 0 ] && [ "$status" -ne 2 ] || fail "$how: the process did not crash (status $status)"
   [ "$status" -eq "$unlogged" ] || fail "$how: exit status $status, $unlogged without logging"
-  [ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$how: no byte-order mark"
+  has_byte_order_mark "$log" || fail "$how: no byte-order mark"
   if [ "$(messages)" != "$expected" ]; then
     fail "$how: the log does not hold the $count lines, whole and in order"
     messages | head -n 3
     echo "... $(messages | wc -l) lines"
   fi
-  line_format='^- [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} UTC \([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\) \[ *[0-9]+\] Warning: line [0-9]+$'
-  torn=$(sed -e '1s/^\xEF\xBB\xBF//' "$log" | tr -d '\r' | grep -cvE "$line_format")
+  torn=$(log_text | tr -d '\r' | grep -cvE "$line_format")
   [ "$torn" -eq 0 ] || fail "$how: $torn lines without the line format"
   echo "exit status $status (without logging: $unlogged)"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "crash: all checks passed"
+finish crash

@@ -13,37 +13,14 @@ shift 2
 runner=("$@")
 
 source "$(dirname "$0")/tool_environment.sh"
-user=$(whoami)
-logs_win="C:\\users\\$user\\AppData\\Local\\TavrinDesk\\logs"
-desk="$drive_c/Program Files (x86)/Tavrin Desk"
-desk_win='C:\Program Files (x86)\Tavrin Desk'
 
 unfreeze() { [ -e "$log" ] && chattr -i "$log" 2>/dev/null; }
-cleanup() {
-  unfreeze
-  rm -rf "$desk"
-  cleanup_tool_environment
-}
-trap cleanup EXIT
-if [ -e "$desk" ]; then
-  echo "refusing to run: $desk already exists"
-  exit 1
-fi
+trap 'unfreeze; cleanup_tool_environment' EXIT
 
-# Standard error is shown only after a bad exit: it may hold the command interpreter's complaints
-# about output files it cannot create, which are not the tool's.
-show_stderr() { [ "$code" -eq 0 ] || head -c 2000 "$scratch/stderr"; }
-
-run_tool() {  # sets code
-  (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>"$scratch/stderr")
-  code=$?
-  show_stderr
-}
-
-fresh_logs() {
-  unfreeze
-  rm -rf "$data"
-  mkdir -p "$logs"
+# Runs the tool; its standard error is shown only after a bad exit. Sets code.
+run() {
+  run_tool "$@"
+  [ "$code" -eq 0 ] || head -c 2000 "$scratch/stderr"
 }
 
 expect_ran_to_end() {  # expect_ran_to_end NAME: exit code 0 and the network-state files written
@@ -51,12 +28,6 @@ expect_ran_to_end() {  # expect_ran_to_end NAME: exit code 0 and the network-sta
   for n in 1 2 3 4; do
     [ -f "$logs/netstat$n.log" ] || fail "$1: netstat$n.log missing, the run did not reach its end"
   done
-}
-
-install_client() {  # install_client ENTRIES: the client installed, its DesktopSync folder filled
-  mkdir -p "$desk/DesktopSync"
-  : >"$desk/DesktopSync/TavrinSyncService.exe"
-  for i in $(seq "$1"); do : >"$desk/DesktopSync/entry$i"; done
 }
 
 echo "--- the log file is read-only: no line, nothing else changed"
@@ -70,7 +41,7 @@ if [ "$(id -u)" = 0 ] && ! chattr +i "$log" 2>/dev/null; then
   echo "skipped: no way to make a file read-only for root here"
 fi
 if [ $frozen = 1 ]; then
-  run_tool
+  run
   expect_ran_to_end "read-only log file"
   cmp -s "$log" "$scratch/earlier" || fail "read-only log file: its content changed"
 fi
@@ -80,7 +51,7 @@ echo "--- the log folder's place is taken by a file: nothing written"
 rm -rf "$data"
 mkdir -p "$data"
 printf 'not a folder\n' >"$logs"
-run_tool
+run
 [ "$code" -eq 0 ] || fail "logs is a file: exit code $code"
 [ "$(cat "$logs")" = "not a folder" ] || fail "logs is a file: its content changed"
 [ "$(ls -A "$data")" = logs ] || fail "logs is a file: something else appeared in $data"
@@ -94,7 +65,7 @@ if [ $windows = 1 ]; then
   holder_pid=$!
   for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
   grep -q held "$scratch/held" || fail "the holder did not get the file: $(cat "$scratch/held")"
-  run_tool
+  run
   touch "$logs/release"
   wait "$holder_pid"
   rm -f "$logs/release"
@@ -104,11 +75,12 @@ fi
 
 if [ $windows = 1 ]; then
   echo "--- another program keeps the log file locked: the run waits for the lock once at most"
-  install_client 20  # some 25 lines: a wait per line would cost more than ten seconds
+  # Some 25 lines: a wait per line would cost more than ten seconds.
+  install_client $(seq -f 'entry%g' 20)
   timed_run() {  # timed_run: runs the tool, sets code and ms, how long it took
     local start
     start=$(date +%s%N)
-    run_tool
+    run
     ms=$((($(date +%s%N) - start) / 1000000))
   }
   fresh_logs
@@ -135,16 +107,16 @@ fi
 echo "--- every write to the log file fails (a full device)"
 fresh_logs
 ln -s /dev/full "$log"
-run_tool
+run
 expect_ran_to_end "full device"
 [ "$(readlink "$log")" = /dev/full ] || fail "full device: the log file was replaced"
 
 if [ $windows = 0 ]; then
   # Not under Wine: a Wine server started under the limit would cut the prefix's own files short.
   echo "--- writes start failing part way: the lines before stay whole, in order"
-  install_client 150
+  install_client $(seq -f 'entry%g' 150)
   fresh_logs
-  run_tool
+  run
   [ "$code" -eq 0 ] || fail "reference run: exit code $code"
   messages >"$scratch/all"
   [ "$(wc -c <"$log")" -gt 8192 ] || fail "the reference log is too short to be cut"
@@ -154,10 +126,10 @@ if [ $windows = 0 ]; then
   (
     trap '' XFSZ
     ulimit -f 8
-    cd "$cwd" && exec "$tool" >/dev/null 2>"$scratch/stderr"
+    run
+    exit "$code"
   )
   code=$?
-  show_stderr
   expect_ran_to_end "file size limit"
   size=$(wc -c <"$log")
   [ "$size" -eq 8192 ] || fail "file size limit: the log has $size bytes, not 8192"
@@ -173,7 +145,7 @@ echo "--- a folder to list is a file: its error line, then the run goes on"
 fresh_logs
 mkdir -p "$desk"
 : >"$desk/DesktopSync"
-run_tool
+run
 expect_ran_to_end "DesktopSync is a file"
 messages | grep -qF "OfflineSyncProcessDiagnostics::getFolderListing() Folder: $desk_win\\DesktopSync Error: Error " ||
   fail "DesktopSync is a file: no error line"
@@ -194,13 +166,13 @@ if [ $windows = 0 ]; then
     echo "skipped: cannot run as an unprivileged user here"
   else
     fresh_logs
-    install_client 1
+    install_client entry1
     chmod 000 "$desk/DesktopSync"
     chmod 755 "$scratch" "$cwd"
     [ "$(id -u)" = 0 ] && chown -R nobody:nogroup "$data_root"
-    (cd "$cwd" && "${as_user[@]}" "$tool" >/dev/null 2>"$scratch/stderr")
-    code=$?
-    show_stderr
+    tool_wrapper=("${as_user[@]}")
+    run
+    tool_wrapper=()
     expect_ran_to_end "unreadable folder"
     messages | grep -qF "OfflineSyncProcessDiagnostics::getFolderListing() Folder: $desk_win\\DesktopSync Error: Error 13: " ||
       fail "unreadable folder: no error line with code 13"
@@ -211,8 +183,4 @@ if [ $windows = 0 ]; then
   fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "faults: all checks passed"
+finish faults

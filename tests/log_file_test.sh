@@ -9,17 +9,16 @@ tool=$1
 shift
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
-trap cleanup_tool_environment EXIT
 
 printf '\xef\xbb\xbf' >"$scratch/mark"
 
 run() {  # run NAME EXPECTED_CODE ARGS...
-  local name=$1 code=$2
+  local name=$1 expected=$2
   shift 2
-  "${runner[@]}" "$tool" "$@" >"$scratch/out" 2>"$scratch/err"
-  local got=$?
-  [ "$got" -eq "$code" ] || fail "$name: exit code $got, expected $code"
-  [ -s "$scratch/err" ] && fail "$name: standard error not empty: $(head -c 300 "$scratch/err")"
+  run_tool "$@"
+  [ "$code" -eq "$expected" ] || fail "$name: exit code $code, expected $expected"
+  [ -s "$scratch/stderr" ] &&
+    fail "$name: standard error not empty: $(head -c 300 "$scratch/stderr")"
 }
 
 expect_log() {  # expect_log NAME FILE_WITH_EXPECTED_CONTENT
@@ -64,7 +63,7 @@ expect_log "help, earlier content" "$scratch/earlier"
 
 # Two whole runs appended to one file: all lines of a run show the one thread that made them
 # (the main thread), and on Windows, where that is the system's thread id, the runs differ.
-thread_ids() { sed -E -n 's/^(\xef\xbb\xbf)?- .{23} UTC \(.{23}\) \[ *([0-9]+)\].*/\2/p' "$log" | uniq; }
+thread_ids() { log_text | sed -E -n "s/$(line_start).*/\\1/p" | tr -d ' ' | uniq; }
 rm -f "$log"
 run "first whole run" 0
 first=$(thread_ids)
@@ -76,8 +75,4 @@ ids=$(thread_ids)
   fail "two runs, thread ids: $(tr '\n' ' ' <<<"$ids"), expected two different ones"
 [ "$(wc -l <<<"$ids")" -le 2 ] || fail "two runs, more than two thread ids: $(tr '\n' ' ' <<<"$ids")"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "log file: all checks passed"
+finish "log file"

@@ -8,17 +8,10 @@ exe=$1
 version=$2
 shift 2
 runner=("$@")
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$here/tool_environment.sh"
 for program in wrestool xmllint iconv; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
 # Exactly one version resource (type 16) and one manifest (type 24) with id 1, the one Windows
 # reads when it creates the process; a second manifest would make the file refuse to start.
 listing=$(wrestool -l "$exe" | sed 's/ --language=.*//' | sort)
@@ -95,10 +88,11 @@ else
 fi
 
 # --- With both resources the program still starts: --help prints the options and exits 1.
-"${runner[@]}" "$exe" --help >"$scratch/help" 2>&1
-code=$?
+tool=$exe
+run_tool --help
 [ "$code" -eq 1 ] || fail "--help exited with $code, expected 1"
-cmp -s "$scratch/help" "$here/help.txt" || fail "--help printed something else than the options"
+cat "$scratch/stdout" "$scratch/stderr" | cmp -s - "$here/help.txt" ||
+  fail "--help printed something else than the options"
 
-[ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
-echo "resources: version $version, manifest asInvoker, Windows 10 and 11; starts"
+echo "resources: version $version, manifest asInvoker, Windows 10 and 11"
+finish resources

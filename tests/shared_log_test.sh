@@ -9,8 +9,7 @@ count=$2
 shift 2
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
-trap cleanup_tool_environment EXIT
-mkdir -p "$logs"
+fresh_logs
 
 "${runner[@]}" "$writer" A "$count" &
 a=$!
@@ -28,18 +27,14 @@ wait "$b"
 code_b=$?
 
 [ "$code_a" -eq 0 ] && [ "$code_b" -eq 0 ] || fail "writer exit codes $code_a and $code_b"
-[ "$(head -c 3 "$log" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "no byte-order mark at the start"
+has_byte_order_mark "$log" || fail "no byte-order mark at the start"
 [ "$(grep -c $'\xef\xbb\xbf' "$log")" = 1 ] || fail "more than one byte-order mark"
 [ "$(tail -c 1 "$log" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "the file does not end with a line"
 
 # One awk pass: every line has the line format and a known message; each writer's numbers come
 # in order, each once; count how often the writers took turns (shows that they overlapped).
-# The line format, spelled without interval expressions (mawk has none).
-d='[0-9]'
-stamp="$d$d$d$d-$d$d-$d$d $d$d:$d$d:$d$d\\.$d$d$d"
-c='[ 0-9]'
-line_format="^- $stamp UTC \\($stamp\\) \\[$c$c$c$c$c$c$c$c*$d\\] Warning: [AB] (ready|$d+)\$"
-result=$(sed -e '1s/^\xEF\xBB\xBF//' "$log" | LC_ALL=C awk -v count="$count" -v line_format="$line_format" '
+line_format="$(line_start Warning)[AB] (ready|[0-9]+)\$"
+result=$(log_text | LC_ALL=C awk -v count="$count" -v line_format="$line_format" '
   BEGIN { next_a = 0; next_b = 0 }
   {
     if ($0 !~ line_format) {
@@ -62,8 +57,4 @@ status=$?
 echo "$result" | head -n 20
 [ "$status" -eq 0 ] || fail "the log file's lines are not whole and complete"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "shared log: all checks passed"
+finish "shared log"

@@ -1,35 +1,64 @@
-# Sourced by the tests of the built tool: where the tool under test keeps its data, and small
-# helpers. Needs `runner`, an array: the Wine runner for the Windows build, empty for POSIX.
+# Sourced by every test that runs the built tool or a program that logs as it does: the test's own
+# scratch folder, which is also its working folder and that of every program it starts; where the
+# tool keeps its data; the client's default install folders; the layout of a log line; and the
+# helpers the tests share.
+# Needs `runner`, an array: the Wine runner for the Windows build, empty for POSIX; run_tool needs
+# `tool` and start_peers `peers`, given with absolute paths (CTest gives them so).
 # With Wine the data folder is that of the prefix's user, which other tests share: an existing one
-# is kept aside and put back by cleanup_tool_environment. Without, the tool reads XDG_DATA_HOME,
-# pointed into a scratch folder.
+# is kept aside and put back at exit. Without, the tool reads XDG_DATA_HOME, pointed into the
+# scratch folder, so that nothing outside it is read or written.
 scratch=$(mktemp -d)
 cwd="$scratch/cwd"
 mkdir -p "$cwd"
 if [ ${#runner[@]} -gt 0 ]; then
   windows=1
-  drive_c="${WINEPREFIX:-$HOME/.wine}/drive_c"
-  data_root="$drive_c/users/$(whoami)/AppData/Local"
+  wine_prefix=${WINEPREFIX:-$HOME/.wine}
+  drive_c="$wine_prefix/drive_c"
+  users="$drive_c/users/$(whoami)"
+  users_win="C:\\users\\$(whoami)"
+  logs_win="$users_win\\AppData\\Local\\TavrinDesk\\logs"
+  data_root="$users/AppData/Local"
 else
   windows=0
+  drive_c="$cwd/C:"  # the default install folders are relative paths here
   export XDG_DATA_HOME="$scratch/data"
   data_root=$XDG_DATA_HOME
-  drive_c="$cwd/C:"  # the default install folders are relative paths here
 fi
-data="$data_root/TavrinDesk"
-logs="$data/logs"
-log="$logs/DiagnosticApp.log"
+
+# The default install folders that the tool lists, as it names them; tests install the client into
+# the first, which is removed at exit and so must not be someone else's.
+desk_win='C:\Program Files (x86)\Tavrin Desk'
+bridge_win='C:\Program Files (x86)\Tavrin Bridge'
+desk="$drive_c/${desk_win#C:\\}"
+desk=${desk//\\//}
+if [ -e "$desk" ]; then
+  echo "refusing to run: $desk already exists"
+  rm -rf "$scratch"
+  exit 1
+fi
+cd "$cwd" || exit 1
+
+# use_data_root DATA: the tool's data folder is in DATA (sets data, logs and log).
+use_data_root() {
+  data_root=$1
+  data="$data_root/TavrinDesk"
+  logs="$data/logs"
+  log="$logs/DiagnosticApp.log"
+}
+use_data_root "$data_root"
+home_data=$data
 
 saved=""
-if [ -e "$data" ]; then
+if [ -e "$home_data" ]; then
   saved="$scratch/saved-TavrinDesk"
-  mv "$data" "$saved"
+  mv "$home_data" "$saved"
 fi
 cleanup_tool_environment() {
-  rm -rf "$data"
-  [ -n "$saved" ] && mv "$saved" "$data"
+  rm -rf "$desk" "$home_data"
+  [ -n "$saved" ] && mv "$saved" "$home_data"
   rm -rf "$scratch"
 }
+trap cleanup_tool_environment EXIT  # a test that cleans up more sets its own trap and calls this
 
 failures=0
 fail() {
@@ -37,8 +66,74 @@ fail() {
   failures=$((failures + 1))
 }
 
-# The message part of each line of the log in $logs (the line format is checked separately).
-messages() {
-  sed -e '1s/^\xEF\xBB\xBF//' "$logs/DiagnosticApp.log" |
-    sed -E 's/^- .{23} UTC \(.{23}\) \[ *[0-9]+\] *(Error|Warning|Info|Debug): //' | tr -d '\r'
+# finish NAME: the verdict, and the exit status that says it.
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "$1: all checks passed"
+  exit 0
 }
+
+# fresh_logs: an empty log folder, nothing else in the data folder.
+fresh_logs() {
+  rm -rf "$data"
+  mkdir -p "$logs"
+}
+
+# install_client [ENTRY...]: the client installed in its default folder; its DesktopSync folder
+# holds TavrinSyncService.exe and the given entries.
+install_client() {
+  local entry
+  mkdir -p "$desk/DesktopSync"
+  for entry in TavrinSyncService.exe "$@"; do : >"$desk/DesktopSync/$entry"; done
+}
+
+# run_tool [ARG...]: runs the tool as a user would, its output kept in $scratch/stdout and
+# $scratch/stderr; sets code and returns it. A test may put a program to run it under in
+# tool_wrapper (POSIX only: valgrind, another user).
+tool_wrapper=()
+run_tool() {
+  "${runner[@]}" "${tool_wrapper[@]}" "$tool" "$@" >"$scratch/stdout" 2>"$scratch/stderr"
+  code=$?
+  return "$code"
+}
+
+# start_peers [reset]: starts the loopback peers ($peers), each of which answers one probe (with
+# reset, the first resets the connection instead); sets port_a, port_b and peers_pid.
+start_peers() {
+  rm -f "$scratch/ports"
+  "${runner[@]}" "$peers" "$@" >"$scratch/ports" 2>/dev/null &
+  peers_pid=$!
+  for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
+  read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
+}
+
+# The layout of a log line: "- ", the moment in UTC, " UTC (", the same moment in local time,
+# ") [", the thread id, "]", the level, ": " and the message, the thread id and the level each
+# right-aligned in eight columns.
+# line_start [LEVEL] prints the start of a line up to its message as an extended regular
+# expression, for LEVEL (Error, Warning, Info or Debug) or for any level; its first group is the
+# thread id with its padding. It has no interval expression (mawk has none), so that grep -E,
+# sed -E, awk and bash's =~ all take it.
+line_start() {
+  local d='[0-9]' t='[ 0-9]' moment level
+  moment="$d$d$d$d-$d$d-$d$d $d$d:$d$d:$d$d\\.$d$d$d"
+  if [ $# -gt 0 ]; then
+    level=$(printf '%8s' "$1")
+  else
+    level=$(printf '%8s|' Error Warning Info Debug)
+    level="(${level%|})"
+  fi
+  printf '%s' "^- $moment UTC \\($moment\\) \\[($t$t$t$t$t$t$t$t*$d)\\]$level: "
+}
+
+# The log file (by default the tool's) without its byte-order mark.
+log_text() { sed -e '1s/^\xEF\xBB\xBF//' "${1:-$log}"; }
+
+# has_byte_order_mark FILE: FILE starts with UTF-8's byte-order mark.
+has_byte_order_mark() { [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ]; }
+
+# The message part of each line of the tool's log (a line without the layout is kept whole).
+messages() { log_text | sed -E "s/$(line_start)//" | tr -d '\r'; }

@@ -11,9 +11,6 @@ shift 3
 runner=("$@")
 
 source "$(dirname "$0")/tool_environment.sh"
-desk="$drive_c/Program Files (x86)/Tavrin Desk"
-desk_win='C:\Program Files (x86)\Tavrin Desk'
-bridge_win='C:\Program Files (x86)\Tavrin Bridge'
 
 # The Windows build finds its data folder through the prefix's shell folders.
 shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
@@ -24,34 +21,25 @@ set_local_app_data() {
 
 drive_link=""  # a drive letter mapped for one test, in the prefix's dosdevices
 cleanup() {
-  rm -rf "$desk"
   [ -n "$drive_link" ] && rm -f "$drive_link"
   [ $windows = 1 ] && set_local_app_data '%USERPROFILE%\AppData\Local'
   cleanup_tool_environment
 }
 trap cleanup EXIT
-if [ -e "$desk" ]; then
-  echo "refusing to run: $desk already exists"
-  exit 1
-fi
-
-run_tool() { (cd "$cwd" && "${runner[@]}" "$tool" "$@" >/dev/null 2>&1); }
 
 # Every physical line has the line format, except the empty line that follows a message ending
 # in the system's CR LF (Windows error texts end so).
 check_line_format() {
-  local previous="" line
-  local pattern='^- [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3} UTC \([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}\) \[[ 0-9]{7,}[0-9]\]( {3}Error| Warning| {4}Info| {3}Debug): '
-  if [ "$(head -c 3 "$logs/DiagnosticApp.log" | od -An -tx1 | tr -d ' ')" != efbbbf ]; then
-    fail "log does not start with the byte-order mark"
-  fi
+  local previous="" line pattern
+  pattern=$(line_start)
+  has_byte_order_mark "$log" || fail "log does not start with the byte-order mark"
   while IFS= read -r line; do
     if ! [[ $line =~ $pattern ]] && ! { [ -z "$line" ] && [[ $previous == *$'\r' ]]; }; then
       fail "line without the line format: $line"
       return
     fi
     previous=$line
-  done < <(sed -e '1s/^\xEF\xBB\xBF//' "$logs/DiagnosticApp.log")
+  done < <(log_text)
 }
 
 size_lines() { messages | grep -F ' listing size:'; }
@@ -77,11 +65,6 @@ check_network_files() {  # check_network_files FOLDER
   fi
 }
 
-fresh_logs() {
-  rm -rf "$data_root/TavrinDesk"
-  mkdir -p "$logs"
-}
-
 # The separator the tool inserts between path pieces; the fixed folders bring their own "\".
 sep=/
 [ $windows = 1 ] && sep='\'
@@ -89,7 +72,6 @@ sep=/
 echo "--- nothing installed: every listing fails, the commands still run"
 fresh_logs
 run_tool
-code=$?
 [ $code -eq 0 ] || fail "exit code $code"
 check_line_format
 expect_equal "size lines, nothing installed" \
@@ -103,12 +85,9 @@ runOfflineSyncProcessDiagnostics: DesktopSync listing size:0" \
 check_network_files "$logs"
 
 echo "--- installed under $desk_win: that DesktopSync folder is listed twice in a row"
-mkdir -p "$desk/DesktopSync"
-: >"$desk/DesktopSync/TavrinSyncService.exe"
-: >"$desk/DesktopSync/readme.txt"
+install_client readme.txt
 fresh_logs
 run_tool
-code=$?
 [ $code -eq 0 ] || fail "exit code $code"
 check_line_format
 messages | grep -qxF "OfflineSyncProcess::readExeParentDirectory path selected: $desk_win" ||
@@ -123,19 +102,10 @@ expect_equal "entries, listed twice" \
   "$(sort <<<"$listing")"
 rm -rf "$desk"
 
-start_peers() {  # start_peers [reset]: sets port_a, port_b and peers_pid
-  rm -f "$scratch/ports"
-  "${runner[@]}" "$peers" "$@" >"$scratch/ports" 2>/dev/null &
-  peers_pid=$!
-  for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
-  read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
-}
-
 echo "--- both ports, req given first: the sub port is probed first"
 fresh_logs
 start_peers
 run_tool --zmq_req_port "$port_b" --zmq_sub_port "$port_a"
-code=$?
 wait "$peers_pid"
 [ $code -eq 0 ] || fail "exit code $code"
 expect_equal "probe order" \
@@ -149,7 +119,6 @@ echo "--- the sub port's peer resets the connection: the req probe and the diagn
 fresh_logs
 start_peers reset
 run_tool --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
-code=$?
 wait "$peers_pid"
 [ $code -eq 0 ] || fail "exit code $code"
 if [ $windows = 1 ]; then
@@ -169,10 +138,9 @@ rawTCPDiagnosticZMQCall Server resppeer B" \
 check_network_files "$logs"
 
 echo "--- log folder missing: exit 0 and nothing written anywhere"
-rm -rf "$data_root/TavrinDesk"
+rm -rf "$data"
 before=$(find "$data_root" "$cwd" | sort)
 run_tool
-code=$?
 [ $code -eq 0 ] || fail "exit code $code"
 expect_equal "files after a run without log folder" "$before" "$(find "$data_root" "$cwd" | sort)"
 
@@ -201,10 +169,10 @@ echo "--- programs planted as netstat and netsh in the current folder do not run
 fresh_logs
 plant_programs "$cwd"
 if [ $windows = 1 ]; then
-  (cd "$cwd" && "${runner[@]}" ./netstat.exe) | grep -q "PLANTED NETSTAT RAN" ||
+  "${runner[@]}" ./netstat.exe | grep -q "PLANTED NETSTAT RAN" ||
     fail "the planted program does not print its marker"
 else
-  (cd "$cwd" && PATH=".::$PATH" netstat) | grep -q "PLANTED NETSTAT RAN" ||
+  PATH=".::$PATH" netstat | grep -q "PLANTED NETSTAT RAN" ||
     fail "the planted program is not the one a shell finds"
 fi
 run_tool_beside_planted "$cwd"
@@ -213,19 +181,15 @@ check_network_files "$logs"
 # A run whose data folder lies in DATA, started in FOLDER (else the usual one) beside planted
 # programs: the log and the four network-state files land in that data folder.
 run_with_data_root() {  # run_with_data_root DATA [FOLDER]
-  data_root=$1
-  logs="$data_root/TavrinDesk/logs"
+  use_data_root "$1"
   fresh_logs
   run_tool_beside_planted "${2:-$cwd}"
-  [ -s "$logs/DiagnosticApp.log" ] || fail "no log in $logs"
+  [ -s "$log" ] || fail "no log in $logs"
   check_network_files "$logs"
 }
 
 if [ $windows = 1 ]; then
   # Each case points the prefix's local application data folder elsewhere, and back when done.
-  users="$drive_c/users/$(whoami)"
-  users_win='C:\users\'"$(whoami)"
-
   echo "--- a log folder named with non-ASCII characters"
   set_local_app_data "$users_win"'\AppData\Lokál ü€'
   run_with_data_root "$users/AppData/Lokál ü€"
@@ -238,7 +202,7 @@ if [ $windows = 1 ]; then
 
   echo "--- a drive-rooted log folder, the tool started on another drive"
   for letter in d e f g h i j k l m n o p q r s t u v w x y; do
-    link="${WINEPREFIX:-$HOME/.wine}/dosdevices/$letter:"
+    link="$wine_prefix/dosdevices/$letter:"
     [ -e "$link" ] || [ -L "$link" ] || break
   done
   mkdir -p "$scratch/drive/cwd"
@@ -249,7 +213,7 @@ if [ $windows = 1 ]; then
   drive_link=""
 
   set_local_app_data '%USERPROFILE%\AppData\Local'
-  data_root="$users/AppData/Local"
+  use_data_root "$users/AppData/Local"
 else
   echo "--- a log folder named with non-ASCII characters"
   export XDG_DATA_HOME="$scratch/dätä ü€"
@@ -261,8 +225,4 @@ else
   ls "$scratch"/pwned* >/dev/null 2>&1 && fail "a command inside the folder name ran"
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "whole run: all checks passed"
+finish "whole run"
