@@ -69,6 +69,7 @@ run "first whole run" 0
 first=$(thread_ids)
 run "second whole run" 0
 ids=$(thread_ids)
+[ -n "$first" ] || fail "first run: no line with a thread id"
 [ "$(wc -l <<<"$first")" -eq 1 ] || fail "first run: more than one thread id: $first"
 [ "$(head -n 1 <<<"$ids")" = "$first" ] || fail "second run changed the first run's lines"
 [ "$(wc -l <<<"$ids")" -eq 2 ] || [ $windows = 0 ] ||

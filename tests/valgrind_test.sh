@@ -19,6 +19,7 @@ run_tool --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
 wait "$peers_pid"
 
 [ "$code" -eq 0 ] || fail "exit code $code under valgrind"
+grep -q "ERROR SUMMARY" "$scratch/memcheck" 2>/dev/null || fail "valgrind did not run the tool"
 for reply in "peer A" "peer B"; do
   messages | grep -qxF "rawTCPDiagnosticZMQCall Server resp$reply" ||
     fail "no reply from $reply in the log"
