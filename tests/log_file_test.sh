@@ -10,7 +10,7 @@ shift
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
 
-printf '\xef\xbb\xbf' >"$scratch/mark"
+printf '%s' "$byte_order_mark" >"$scratch/mark"
 
 run() {  # run NAME EXPECTED_CODE ARGS...
   local name=$1 expected=$2

@@ -28,7 +28,7 @@ code_b=$?
 
 [ "$code_a" -eq 0 ] && [ "$code_b" -eq 0 ] || fail "writer exit codes $code_a and $code_b"
 has_byte_order_mark "$log" || fail "no byte-order mark at the start"
-[ "$(grep -c $'\xef\xbb\xbf' "$log")" = 1 ] || fail "more than one byte-order mark"
+[ "$(grep -c "$byte_order_mark" "$log")" = 1 ] || fail "more than one byte-order mark"
 [ "$(tail -c 1 "$log" | od -An -tx1 | tr -d ' ')" = 0a ] || fail "the file does not end with a line"
 
 # One awk pass: every line has the line format and a known message; each writer's numbers come

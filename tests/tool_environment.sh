@@ -129,11 +129,13 @@ line_start() {
   printf '%s' "^- $moment UTC \\($moment\\) \\[($t$t$t$t$t$t$t$t*$d)\\]$level: "
 }
 
-# The log file (by default the tool's) without its byte-order mark.
-log_text() { sed -e '1s/^\xEF\xBB\xBF//' "${1:-$log}"; }
+# A new log file starts with UTF-8's byte-order mark; has_byte_order_mark FILE says whether FILE
+# does.
+byte_order_mark=$'\xEF\xBB\xBF'
+has_byte_order_mark() { [ "$(head -c 3 "$1")" = "$byte_order_mark" ]; }
 
-# has_byte_order_mark FILE: FILE starts with UTF-8's byte-order mark.
-has_byte_order_mark() { [ "$(head -c 3 "$1" | od -An -tx1 | tr -d ' ')" = efbbbf ]; }
+# The log file (by default the tool's) without its byte-order mark.
+log_text() { sed -e "1s/^$byte_order_mark//" "${1:-$log}"; }
 
 # The message part of each line of the tool's log (a line without the layout is kept whole).
 messages() { log_text | sed -E "s/$(line_start)//" | tr -d '\r'; }
