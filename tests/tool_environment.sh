@@ -25,8 +25,8 @@ else
   data_root=$XDG_DATA_HOME
 fi
 
-# The default install folders that the tool lists, as it names them; tests install the client into
-# the first, which is removed at exit and so must not be someone else's.
+# The default install folders that the tool lists, as it names them. Tests install the client into
+# the first, seen from here as desk, which is removed at exit and so must not be someone else's.
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 bridge_win='C:\Program Files (x86)\Tavrin Bridge'
 desk="$drive_c/${desk_win#C:\\}"
