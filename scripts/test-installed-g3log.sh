@@ -12,7 +12,7 @@ if [ $# -ne 1 ] || [ ! -d "$1" ]; then
 fi
 prefix=$(cd "$1" && pwd)
 cd "$top"
-source scripts/test_counts.sh
+source scripts/ctest-summary.sh
 
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 

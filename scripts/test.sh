@@ -7,7 +7,7 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-source scripts/test_counts.sh
+source scripts/ctest-summary.sh
 
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 
