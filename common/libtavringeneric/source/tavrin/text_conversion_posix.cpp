@@ -1,6 +1,8 @@
 // wchar_t holds UTF-32 here: a plain UTF-8 codec that replaces what it cannot encode or decode
 // with U+FFFD. Broken UTF-8 is cut into pieces as MultiByteToWideChar cuts it under Wine, where
-// the Windows build's tests run, so that one table of cases holds for both builds.
+// the Windows build's tests run, so that one table of cases holds for both builds. The one
+// difference left comes from the width of wchar_t: two units D83D DE00 are two lone surrogates
+// here (two U+FFFD) but one character on Windows, and units above U+10FFFF exist only here.
 #include <cstring>
 
 #include "tavrin/text_conversion.h"
