@@ -16,7 +16,7 @@
 
 #include "bench_cases.h"
 #include "bench_logging.h"
-#include "offline_sync_process_diagnostics.h"
+#include "folder_listing.h"
 
 namespace bench {
 namespace {

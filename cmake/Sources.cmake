@@ -1,13 +1,14 @@
-# Sources of a folder for this build: every .cpp below it except tests, the other system's
-# implementation files (*_win32.cpp / *_posix.cpp) and the names given in EXCLUDE.
+# Sources of a folder for this build: every .cpp below it except the tests' own (*_test.cpp and
+# what a testing/ folder holds) and the other system's implementation files (*_win32.cpp /
+# *_posix.cpp).
 function(diagnosticapp_sources out dir)
-  cmake_parse_arguments(arg "" "" "EXCLUDE" ${ARGN})
   file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(result "")
   foreach(file IN LISTS all)
     get_filename_component(name "${file}" NAME)
-    if(name MATCHES "_test\\.cpp$" OR name MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}\\.cpp$"
-       OR name IN_LIST arg_EXCLUDE)
+    file(RELATIVE_PATH relative "${dir}" "${file}")
+    if(name MATCHES "_test\\.cpp$" OR relative MATCHES "(^|/)testing/"
+       OR name MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}\\.cpp$")
       continue()
     endif()
     list(APPEND result "${file}")
@@ -15,13 +16,19 @@ function(diagnosticapp_sources out dir)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# The tests' sources of a folder for this build: its *_test.cpp files and what its testing/
+# folders hold (helpers for the tests, one implementation per system like the code's).
 function(diagnosticapp_test_sources out dir)
-  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS "${dir}/*.cpp")
   set(result "")
   foreach(file IN LISTS all)
-    if(NOT file MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}_test\\.cpp$")
-      list(APPEND result "${file}")
+    get_filename_component(name "${file}" NAME)
+    file(RELATIVE_PATH relative "${dir}" "${file}")
+    if(NOT (name MATCHES "_test\\.cpp$" OR relative MATCHES "(^|/)testing/")
+       OR name MATCHES "_${DIAGNOSTICAPP_OTHER_PLATFORM}(_test)?\\.cpp$")
+      continue()
     endif()
+    list(APPEND result "${file}")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()

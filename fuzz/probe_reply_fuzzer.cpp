@@ -1,6 +1,6 @@
 // The probe logs the first reply chunk of any peer faithfully: the input is what a loopback peer
 // sends back, and the "Server resp" line must carry exactly the bytes before the first NUL, at
-// most 1999 of them, as utf8ToWide reads them.
+// most 1999 of them, each broken piece of UTF-8 replaced (as replacedUtf8 works it out).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "port_probe.h"
+#include "replaced_utf8.h"
 #include "tavrin/testing/collecting_sink.h"
-#include "tavrin/text_conversion.h"
 #include "testing/loopback_peer.h"
 
 namespace {
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       prefix + "Connected to 127.0.0.1:" + std::to_string(peer.port()),
       prefix + "Data Send",
       prefix + "Reply received",
-      prefix + "Server resp" + TavrinDesk::wideToUtf8(TavrinDesk::utf8ToWide(kept.c_str())),
+      prefix + "Server resp" + fuzzing::replacedUtf8(kept),
   };
   require(result == 0, "the probe failed", lines);
   require(lines == expected, "the lines differ", lines);

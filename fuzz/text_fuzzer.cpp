@@ -1,10 +1,12 @@
-// Any bytes convert without a fault, and converted text round-trips.
+// Any bytes convert without a fault, as replacedUtf8 works them out, and converted text
+// round-trips.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "replaced_utf8.h"
 #include "tavrin/text_conversion.h"
 
 namespace {
@@ -21,14 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using TavrinDesk::utf8ToWide;
   using TavrinDesk::wideToUtf8;
 
-  // Bytes as UTF-8: decoding never fails, and what it yields encodes and decodes unchanged.
+  // Bytes as UTF-8: decoding never fails, each broken piece becomes one U+FFFD and valid input
+  // is reproduced byte for byte (up to its first NUL); what it yields encodes and decodes
+  // unchanged.
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::wstring decoded = utf8ToWide(bytes.c_str());
   const std::string encoded = wideToUtf8(decoded);
+  require(encoded == fuzzing::replacedUtf8(bytes));
   require(utf8ToWide(encoded.c_str()) == decoded);
   require(wideToUtf8(utf8ToWide(encoded.c_str())) == encoded);
-  // Valid input is reproduced byte for byte (up to its first NUL).
-  if (decoded.find(L'\xFFFD') == std::wstring::npos) require(encoded == bytes.c_str());
 
   // Bytes as wide text: any units encode; valid code points round-trip.
   std::wstring wide(size / sizeof(wchar_t), L'\0');

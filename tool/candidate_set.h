@@ -1,4 +1,6 @@
 // The ordered set in which candidate install folders are kept and visited.
+//
+// Failures: none; only memory can run out (std::bad_alloc).
 #pragma once
 
 #include <set>

@@ -1,4 +1,6 @@
 // Runs the tool's network commands without the system's command interpreter.
+//
+// Failures: none reported; a command that cannot run is skipped, as described below.
 #pragma once
 
 #include <string>

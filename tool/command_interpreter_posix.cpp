@@ -13,6 +13,7 @@
 
 #include "command_interpreter.h"
 #include "redirected_command.h"
+#include "tavrin/path_posix.h"
 
 extern char** environ;
 
@@ -57,16 +58,10 @@ std::string findOnPath(const std::string& program) {
   return std::string();
 }
 
-std::string withSlashes(std::string path) {
-  for (auto& c : path)
-    if (c == '\\') c = '/';
-  return path;
-}
-
 void runOne(const std::string& line) {
   const RedirectedCommand command = parseRedirectedCommand(line);
   if (command.words.empty() || command.outputPath.empty()) return;
-  FileDescriptor output(open(withSlashes(command.outputPath).c_str(),
+  FileDescriptor output(open(TavrinDesk::toPosixPath(command.outputPath).c_str(),
                              O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (output.get() < 0) return;  // as cmd: no file, no command
 

@@ -4,22 +4,19 @@
 
 #include <filesystem>
 
+#include "command_interpreter_test_programs.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace DiagnosticApp {
-
-// A program of the system that prints "hi" (with its arguments), what it prints, and one that
-// makes the folder named by its last argument (in the *_win32/_posix tests).
-extern const char* const kPrintHi;
-extern const char* const kPrintedHi;
-extern const char* const kMakeFolder;
-
 namespace {
 
 namespace fs = std::filesystem;
 using TavrinDesk::testing::readFile;
 using TavrinDesk::testing::TempFolder;
 using TavrinDesk::testing::writeFile;
+using testing::kMakeFolder;
+using testing::kPrintedHi;
+using testing::kPrintHi;
 
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {

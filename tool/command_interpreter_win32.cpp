@@ -7,6 +7,7 @@
 
 #include "command_interpreter.h"
 #include "redirected_command.h"
+#include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
@@ -41,7 +42,7 @@ std::wstring programPath(const std::string& word) {
   if (name.empty() || folder.empty() || name.find_first_of(L"\\/:") != std::wstring::npos)
     return std::wstring();
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
-  return folder + L"\\" + name;
+  return TavrinDesk::joinPath(folder, name);
 }
 
 // Shared for reading and writing like cmd's redirection; inheritable, as it is made for the child.

@@ -1,4 +1,6 @@
 // The tool's command-line options.
+//
+// Failures: a command line that is not accepted throws (Boost.ProgramOptions' exceptions).
 #pragma once
 
 #include <boost/program_options.hpp>

@@ -1,4 +1,6 @@
 // Standard output as the tool writes it.
+//
+// Failures: none reported; output that cannot be switched stays as it was.
 #pragma once
 
 namespace DiagnosticApp {

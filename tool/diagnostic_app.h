@@ -1,4 +1,6 @@
 // One run of the tool, from logging start-up to the diagnostics.
+//
+// Failures: only in the exit code; every exception ends in -1.
 #pragma once
 
 #include "g3log/logworker.hpp"

@@ -6,8 +6,9 @@
 
 #include "candidate_set.h"
 #include "command_interpreter.h"
+#include "folder_listing.h"
+#include "install_folders.h"
 #include "offline_sync_process.h"
-#include "offline_sync_process_diagnostics.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
 #include "tavrin/path.h"
@@ -48,12 +49,13 @@ std::vector<std::string> networkStateCommandLines(const std::function<std::wstri
 }
 
 void runOfflineSyncProcessDiagnostics() {
-  // The install folder normally has no trailing backslash, so it stays a candidate of its own
-  // even where it names one of the fixed folders.
+  // Only the (x86) folders are fixed: Windows puts a 32-bit client there; any other is found.
+  // With a trailing backslash they stay candidates of their own even where the install folder
+  // (which has none) names the same folder.
   const CandidateSet candidates = {
       OfflineSyncProcess::readExeParentDirectory(),
-      L"C:\\Program Files (x86)\\Tavrin Desk\\",
-      L"C:\\Program Files (x86)\\Tavrin Bridge\\",
+      std::wstring(kX86DeskFolder) + L"\\",
+      std::wstring(kX86BridgeFolder) + L"\\",
   };
   for (const auto& candidate : candidates) logFolderListing(candidate);
   runCommandLines(networkStateCommandLines(TavrinDesk::Log::getLogFolder));

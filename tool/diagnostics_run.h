@@ -1,5 +1,8 @@
 // The main diagnostic step: lists the client's program folders into the log and saves the
 // machine's network state beside the log.
+//
+// Failures: system failures are logged or ignored and the run goes on; exceptions (from
+// building a command line, say) reach the caller.
 #pragma once
 
 #include <functional>

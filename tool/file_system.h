@@ -2,6 +2,8 @@
 //
 // Paths are wide strings in the Windows style; "/" and "\" both count as separators. The POSIX
 // stand-ins take "\" as "/", so a fixed Windows folder is a relative path there.
+//
+// Failures: in the result: no path, false, or an enumeration not opened with the system's code.
 #pragma once
 
 #include <optional>

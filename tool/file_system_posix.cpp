@@ -6,16 +6,14 @@
 #include <memory>
 
 #include "file_system.h"
+#include "tavrin/path_posix.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 namespace {
 
-// Windows-style paths reach the POSIX file system with "\" taken as a separator.
-std::string toPosixPath(std::wstring path) {
-  for (auto& c : path)
-    if (c == L'\\') c = L'/';
-  return TavrinDesk::wideToUtf8(path);
+std::string systemPath(const std::wstring& path) {
+  return TavrinDesk::toPosixPath(TavrinDesk::wideToUtf8(path));
 }
 
 struct DirCloser {
@@ -34,7 +32,7 @@ std::optional<std::wstring> getProgramPath() {
 
 bool isFile(const std::wstring& path) {
   struct stat status {};
-  return stat(toPosixPath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  return stat(systemPath(path).c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
@@ -42,7 +40,7 @@ FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   std::wstring folder = pattern;
   if (!folder.empty() && folder.back() == L'*') folder.pop_back();
   if (folder.empty()) folder = L".";
-  const std::string path = toPosixPath(folder);
+  const std::string path = systemPath(folder);
 
   FolderEntries result;
   const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));

@@ -1,8 +1,9 @@
+#include "folder_listing.h"
+
 #include "file_system.h"
-#include "offline_sync_process_diagnostics.h"
+#include "tavrin/error_text.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"
-#include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
-#include "offline_sync_process_diagnostics.h"
+#include "folder_listing.h"
 
 namespace DiagnosticApp {
-
-extern const int kMissingFolderErrorCode;
-const int kMissingFolderErrorCode = ENOENT;
-// A directory read here returns 32 KB of entries at a time: the first read must not hold them all.
-extern const int kVanishingFolderEntries;
-const int kVanishingFolderEntries = 3000;
-
 namespace {
 
 namespace fs = std::filesystem;

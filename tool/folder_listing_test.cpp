@@ -1,3 +1,5 @@
+#include "folder_listing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,22 +9,19 @@
 #include <set>
 #include <thread>
 
-#include "offline_sync_process_diagnostics.h"
+#include "folder_listing_test_values.h"
+#include "tavrin/error_text.h"
 #include "tavrin/path.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
-
-// The system's code for a listing of a folder that does not exist (in the *_win32/_posix tests).
-extern const int kMissingFolderErrorCode;
-// Entries enough that a listing and a removal of the folder, started together, meet part way.
-extern const int kVanishingFolderEntries;
-
 namespace {
 
 namespace fs = std::filesystem;
+using testing::kMissingFolderErrorCode;
+using testing::kVanishingFolderEntries;
 
 void createFile(const fs::path& path) { std::ofstream(path).put('x'); }
 

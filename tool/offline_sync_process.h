@@ -1,4 +1,6 @@
 // Finding the folder in which the sync client is installed.
+//
+// Failures: none reported; a path the system cannot examine only rules out that candidate.
 #pragma once
 
 #include <functional>
@@ -7,9 +9,6 @@
 #include "candidate_set.h"
 
 namespace DiagnosticApp {
-
-// Below an install folder lies the client's sync service program at this relative path.
-extern const std::wstring serviceProgramMarker;
 
 class OfflineSyncProcess {
  public:

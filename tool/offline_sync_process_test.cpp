@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "install_folders.h"
 #include "tavrin/path.h"
 #include "tavrin/testing/collecting_sink.h"
 
@@ -13,12 +14,9 @@ namespace {
 
 using TavrinDesk::joinPath;
 
-const std::wstring kX86Bridge = L"C:\\Program Files (x86)\\Tavrin Bridge";
-const std::wstring kX86Desk = L"C:\\Program Files (x86)\\Tavrin Desk";
-const std::wstring kBridge = L"C:\\Program Files\\Tavrin Bridge";
-const std::wstring kDesk = L"C:\\Program Files\\Tavrin Desk";
-
-std::wstring markerIn(const std::wstring& folder) { return joinPath(folder, serviceProgramMarker); }
+std::wstring markerIn(const std::wstring& folder) {
+  return joinPath(folder, kServiceProgramMarker);
+}
 
 // A file system that holds the given files and records every question asked of it.
 struct FakeFiles {
@@ -39,21 +37,31 @@ TEST(InstallFolderSearch, TriesCandidatesInOrderWhenNothingMatches) {
     std::vector<std::wstring> tried;
   };
   const Case cases[] = {
-      {L"D:\\Tools\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk, L"D:\\Tools"}},
+      // The default install folders as written, in the order they are tried.
+      {L"D:\\Tools\\DiagnosticApp.exe",
+       {L"C:\\Program Files (x86)\\Tavrin Bridge", L"C:\\Program Files (x86)\\Tavrin Desk",
+        L"C:\\Program Files\\Tavrin Bridge", L"C:\\Program Files\\Tavrin Desk", L"D:\\Tools"}},
       {L"C:\\Apps\\Tool\\DiagnosticApp.exe",
-       {L"C:\\Apps\\Tool", kX86Bridge, kX86Desk, kBridge, kDesk}},
+       {L"C:\\Apps\\Tool", kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder}},
       // Lower-case letters sort after upper-case ones.
       {L"c:\\Program Files (x86)\\Tavrin Bridge\\DiagnosticApp.exe",
-       {kX86Bridge, kX86Desk, kBridge, kDesk, L"c:\\Program Files (x86)\\Tavrin Bridge"}},
+       {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder,
+        L"c:\\Program Files (x86)\\Tavrin Bridge"}},
       // The same folder as a fixed one is one candidate.
-      {kX86Bridge + L"\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk}},
-      {kDesk + L"/DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk}},
+      {std::wstring(kX86BridgeFolder) + L"\\DiagnosticApp.exe",
+       {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder}},
+      {std::wstring(kDeskFolder) + L"/DiagnosticApp.exe",
+       {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder}},
       // A prefix sorts before its extensions.
-      {kX86Desk + L"\\Tools\\DiagnosticApp.exe",
-       {kX86Bridge, kX86Desk, kX86Desk + L"\\Tools", kBridge, kDesk}},
+      {std::wstring(kX86DeskFolder) + L"\\Tools\\DiagnosticApp.exe",
+       {kX86BridgeFolder, kX86DeskFolder, std::wstring(kX86DeskFolder) + L"\\Tools", kBridgeFolder,
+        kDeskFolder}},
       // A trailing separator makes a folder of its own.
-      {kBridge + L"\\\\DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kBridge + L"\\", kDesk}},
-      {L"DiagnosticApp.exe", {kX86Bridge, kX86Desk, kBridge, kDesk, L"DiagnosticApp.exe"}},
+      {std::wstring(kBridgeFolder) + L"\\\\DiagnosticApp.exe",
+       {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, std::wstring(kBridgeFolder) + L"\\",
+        kDeskFolder}},
+      {L"DiagnosticApp.exe",
+       {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder, L"DiagnosticApp.exe"}},
   };
   for (const auto& c : cases) {
     TavrinDesk::testing::LogCollector log;
@@ -74,16 +82,18 @@ TEST(InstallFolderSearch, SelectsFirstCandidateHoldingTheServiceProgram) {
   };
   const std::wstring elsewhere = L"D:\\Tools\\DiagnosticApp.exe";
   const Case cases[] = {
-      {elsewhere, {kX86Desk, kX86Bridge}, kX86Bridge},
-      {elsewhere, {kX86Desk, kBridge}, kX86Desk},
-      {elsewhere, {kDesk}, kDesk},
-      {elsewhere, {L"D:\\Tools", kDesk}, kDesk},
+      {elsewhere, {kX86DeskFolder, kX86BridgeFolder}, kX86BridgeFolder},
+      {elsewhere, {kX86DeskFolder, kBridgeFolder}, kX86DeskFolder},
+      {elsewhere, {kDeskFolder}, kDeskFolder},
+      {elsewhere, {L"D:\\Tools", kDeskFolder}, kDeskFolder},
       {elsewhere, {L"D:\\Tools"}, L"D:\\Tools"},
-      {L"C:\\Apps\\Tool\\DiagnosticApp.exe", {L"C:\\Apps\\Tool", kX86Bridge}, L"C:\\Apps\\Tool"},
-      {L"c:\\apps\\DiagnosticApp.exe", {L"c:\\apps", kDesk}, kDesk},
-      {kX86Desk + L"\\Tools\\DiagnosticApp.exe",
-       {kX86Desk + L"\\Tools", kBridge},
-       kX86Desk + L"\\Tools"},
+      {L"C:\\Apps\\Tool\\DiagnosticApp.exe",
+       {L"C:\\Apps\\Tool", kX86BridgeFolder},
+       L"C:\\Apps\\Tool"},
+      {L"c:\\apps\\DiagnosticApp.exe", {L"c:\\apps", kDeskFolder}, kDeskFolder},
+      {std::wstring(kX86DeskFolder) + L"\\Tools\\DiagnosticApp.exe",
+       {std::wstring(kX86DeskFolder) + L"\\Tools", kBridgeFolder},
+       std::wstring(kX86DeskFolder) + L"\\Tools"},
   };
   for (const auto& c : cases) {
     TavrinDesk::testing::LogCollector log;  // the selection is logged; g3log needs a worker
@@ -101,8 +111,8 @@ TEST(InstallFolderSearch, SelectsFirstCandidateHoldingTheServiceProgram) {
 TEST(InstallFolderSearch, LogsTheSelectedFolderOnce) {
   TavrinDesk::testing::LogCollector log;
   FakeFiles fake;
-  fake.files = {markerIn(kDesk), markerIn(L"C:\\Zed")};
-  EXPECT_EQ(selectInstallFolder(L"C:\\Zed\\DiagnosticApp.exe", fake.isFile()), kDesk);
+  fake.files = {markerIn(kDeskFolder), markerIn(L"C:\\Zed")};
+  EXPECT_EQ(selectInstallFolder(L"C:\\Zed\\DiagnosticApp.exe", fake.isFile()), kDeskFolder);
   const auto& messages = log.finish();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0]._level.value, INFO.value);

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "install_folders.h"
 #include "offline_sync_process.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/text_conversion.h"
@@ -15,11 +16,6 @@ namespace DiagnosticApp {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::wstring kX86Bridge = L"C:\\Program Files (x86)\\Tavrin Bridge";
-const std::wstring kX86Desk = L"C:\\Program Files (x86)\\Tavrin Desk";
-const std::wstring kBridge = L"C:\\Program Files\\Tavrin Bridge";
-const std::wstring kDesk = L"C:\\Program Files\\Tavrin Desk";
 
 // Removes the folders it was given, also when the constructor of its owner gives up half-way.
 class FolderRemover {
@@ -45,18 +41,18 @@ class Installation {
  public:
   Installation(const std::vector<std::wstring>& programsIn,
                const std::vector<std::wstring>& foldersNamedLikeProgramIn) {
-    for (const auto& folder : {kX86Bridge, kX86Desk, kBridge, kDesk}) {
+    for (const auto& folder : {kX86BridgeFolder, kX86DeskFolder, kBridgeFolder, kDeskFolder}) {
       if (fs::exists(folder))
         throw std::runtime_error("already present: " + fs::path(folder).string());
     }
     for (const auto& folder : programsIn) {
       made_.add(folder);
       fs::create_directories(fs::path(folder) / L"DesktopSync");
-      std::ofstream(fs::path(folder) / serviceProgramMarker).put('x');
+      std::ofstream(fs::path(folder) / kServiceProgramMarker).put('x');
     }
     for (const auto& folder : foldersNamedLikeProgramIn) {
       made_.add(folder);
-      fs::create_directories(fs::path(folder) / serviceProgramMarker);
+      fs::create_directories(fs::path(folder) / kServiceProgramMarker);
     }
   }
 
@@ -71,10 +67,10 @@ TEST(InstallFolderSearchWindows, SelectsOnTheRealFileSystem) {
     std::wstring selected;
   };
   const Case cases[] = {
-      {{kX86Desk, kX86Bridge}, {}, kX86Bridge},
-      {{kX86Desk, kBridge}, {}, kX86Desk},
-      {{kDesk}, {kX86Bridge, kBridge}, kDesk},
-      {{}, {kX86Desk}, L""},
+      {{kX86DeskFolder, kX86BridgeFolder}, {}, kX86BridgeFolder},
+      {{kX86DeskFolder, kBridgeFolder}, {}, kX86DeskFolder},
+      {{kDeskFolder}, {kX86BridgeFolder, kBridgeFolder}, kDeskFolder},
+      {{}, {kX86DeskFolder}, L""},
       {{}, {}, L""},
   };
   for (const auto& c : cases) {

@@ -31,28 +31,30 @@ int rawTCPDiagnosticZMQCall(int port) {
   LogStatement().begin(LogLevel::Warning) << prefix << L"Initialised";
 
   StreamSocket socket;
-  if (!socket.isOpen()) {
-    LogStatement().begin(LogLevel::Warning)
-        << prefix << L"Could not create socket : " << socket.error();
+  if (const int code = socket.creationError(); code != 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"Could not create socket : " << code;
     return 1;
   }
   LogStatement().begin(LogLevel::Warning) << prefix << L"Socket created.";
 
-  if (socket.connectToLoopback(static_cast<std::uint16_t>(port), kProbeConnectBound) < 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"connect error : " << socket.error();
+  if (const int code =
+          socket.connectToLoopback(static_cast<std::uint16_t>(port), kProbeConnectBound);
+      code != 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"connect error : " << code;
     return 1;
   }
   LogStatement().begin(LogLevel::Warning) << prefix << L"Connected to 127.0.0.1:" << port;
 
-  if (socket.sendOnce(request, requestLength) < 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"Send failed : " << socket.error();
+  if (const int code = socket.sendOnce(request, requestLength); code != 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"Send failed : " << code;
     return 1;
   }
   LogStatement().begin(LogLevel::Warning) << prefix << L"Data Send";
 
-  const int received = socket.receiveOnce(reply.data(), maxReceived, kProbeReceiveBound);
-  if (received < 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"recv failed : " << socket.error();
+  int received = 0;
+  if (const int code = socket.receiveOnce(reply.data(), maxReceived, kProbeReceiveBound, received);
+      code != 0) {
+    LogStatement().begin(LogLevel::Warning) << prefix << L"recv failed : " << code;
     return 1;
   }
   LogStatement().begin(LogLevel::Warning) << prefix << L"Reply received";

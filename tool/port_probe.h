@@ -1,5 +1,7 @@
 // Probe of a local TCP port: connect to 127.0.0.1, send a minimal HTTP request, log the first
 // reply chunk.
+//
+// Failures: logged with the system's code; the result is then 1.
 #pragma once
 
 #include <chrono>

@@ -1,5 +1,7 @@
 // The one form of command line the tool's network commands have:
 //   PROGRAM ARGS > "PATH"   (the blank before ">" is optional)
+//
+// Failures: none; a line of another form gives no words or no path.
 #pragma once
 
 #include <string>

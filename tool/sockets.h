@@ -1,4 +1,7 @@
 // The sockets services of the port probe: Winsock on Windows, BSD sockets elsewhere.
+//
+// Failures: every call gives the system's error code, 0 when it succeeded (read right after the
+// failing call; the system's timeout code when a bounded wait ran out).
 #pragma once
 
 #include <chrono>
@@ -15,16 +18,14 @@ class SocketsLibrary {
   SocketsLibrary(const SocketsLibrary&) = delete;
   SocketsLibrary& operator=(const SocketsLibrary&) = delete;
 
-  // 0 when started, else the code that the start-up returned.
+  // The code that the start-up returned.
   int startUpError() const { return startUpError_; }
 
  private:
   int startUpError_;
 };
 
-// An IPv4 stream socket, closed when destroyed. Each operation makes one attempt; a negative
-// result is a failure, and error() then holds the system's code, read right after the failing
-// call (the system's timeout code when a bounded wait ran out).
+// An IPv4 stream socket, closed when destroyed. Each operation makes one attempt.
 class StreamSocket {
  public:
   StreamSocket();
@@ -32,29 +33,24 @@ class StreamSocket {
   StreamSocket(const StreamSocket&) = delete;
   StreamSocket& operator=(const StreamSocket&) = delete;
 
-  bool isOpen() const { return open_; }
-  int error() const { return error_; }
+  // The code that creating the socket failed with; the other calls need a created socket.
+  int creationError() const { return creationError_; }
 
   // Connects to 127.0.0.1 on the port, waiting at most `bound`. The socket is blocking again
   // afterwards.
   int connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound);
 
-  // One send with flags 0; returns the number of bytes sent.
+  // One send with flags 0; a short send is no failure.
   int sendOnce(const char* data, int length);
 
   // One receive of at most `capacity` bytes once data, the peer's close or an error is there,
-  // waiting at most `bound` for it. Returns the number of bytes received, 0 when the peer closed.
-  int receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound);
+  // waiting at most `bound` for it. `received` is the number of bytes received, 0 when the peer
+  // closed (and after a failure).
+  int receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound, int& received);
 
  private:
-  int fail(int code) {
-    error_ = code;
-    return -1;
-  }
-
   std::uintptr_t handle_;  // SOCKET on Windows, a file descriptor on POSIX
-  bool open_;
-  int error_ = 0;
+  int creationError_;
 };
 
 }  // namespace DiagnosticApp

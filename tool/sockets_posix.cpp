@@ -39,13 +39,12 @@ SocketsLibrary::~SocketsLibrary() = default;
 
 StreamSocket::StreamSocket() {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  open_ = fd >= 0;
-  if (!open_) error_ = errno;
-  handle_ = static_cast<std::uintptr_t>(open_ ? fd : 0);
+  creationError_ = fd < 0 ? errno : 0;
+  handle_ = static_cast<std::uintptr_t>(fd < 0 ? 0 : fd);
 }
 
 StreamSocket::~StreamSocket() {
-  if (open_) close(native(handle_));
+  if (creationError_ == 0) close(native(handle_));
 }
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
@@ -57,7 +56,7 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 
   // Connect without blocking so that the wait for the outcome can be bounded.
   const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return fail(errno);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) return errno;
   int code = 0;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
     code = errno;
@@ -68,21 +67,24 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
     }
   }
   if (fcntl(fd, F_SETFL, flags) < 0 && code == 0) code = errno;
-  return code == 0 ? 0 : fail(code);
+  return code;
 }
 
 int StreamSocket::sendOnce(const char* data, int length) {
   // A peer that has gone must give an error here, as on Windows, not a SIGPIPE.
-  const ssize_t sent = send(native(handle_), data, static_cast<size_t>(length), MSG_NOSIGNAL);
-  return sent < 0 ? fail(errno) : static_cast<int>(sent);
+  return send(native(handle_), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno : 0;
 }
 
-int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound) {
+int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
+                              int& received) {
+  received = 0;
   const int fd = native(handle_);
   const int code = waitFor(fd, POLLIN, bound);
-  if (code != 0) return fail(code);
-  const ssize_t received = recv(fd, buffer, static_cast<size_t>(capacity), 0);
-  return received < 0 ? fail(errno) : static_cast<int>(received);
+  if (code != 0) return code;
+  const ssize_t count = recv(fd, buffer, static_cast<size_t>(capacity), 0);
+  if (count < 0) return errno;
+  received = static_cast<int>(count);
+  return 0;
 }
 
 }  // namespace DiagnosticApp

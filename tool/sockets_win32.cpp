@@ -30,13 +30,12 @@ SocketsLibrary::~SocketsLibrary() {
 
 StreamSocket::StreamSocket() {
   const SOCKET handle = socket(AF_INET, SOCK_STREAM, 0);
-  open_ = handle != INVALID_SOCKET;
-  if (!open_) error_ = WSAGetLastError();
+  creationError_ = handle == INVALID_SOCKET ? WSAGetLastError() : 0;
   handle_ = static_cast<std::uintptr_t>(handle);
 }
 
 StreamSocket::~StreamSocket() {
-  if (open_) closesocket(native(handle_));
+  if (creationError_ == 0) closesocket(native(handle_));
 }
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
@@ -49,7 +48,7 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
   // A blocking connect waits as long as the system likes: connect without blocking and wait
   // for the outcome with select instead.
   u_long nonBlocking = 1;
-  if (ioctlsocket(handle, FIONBIO, &nonBlocking) != 0) return fail(WSAGetLastError());
+  if (ioctlsocket(handle, FIONBIO, &nonBlocking) != 0) return WSAGetLastError();
   int code = 0;
   if (connect(handle, reinterpret_cast<const sockaddr*>(&address), kAddressLength) < 0) {
     code = WSAGetLastError();
@@ -75,25 +74,28 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
   }
   u_long blocking = 0;
   if (ioctlsocket(handle, FIONBIO, &blocking) != 0 && code == 0) code = WSAGetLastError();
-  return code == 0 ? 0 : fail(code);
+  return code;
 }
 
 int StreamSocket::sendOnce(const char* data, int length) {
-  const int sent = send(native(handle_), data, length, 0);
-  return sent < 0 ? fail(WSAGetLastError()) : sent;
+  return send(native(handle_), data, length, 0) < 0 ? WSAGetLastError() : 0;
 }
 
-int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound) {
+int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
+                              int& received) {
+  received = 0;
   const SOCKET handle = native(handle_);
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(handle, &readable);
   timeval timeout = toTimeval(bound);
   const int ready = select(0, &readable, nullptr, nullptr, &timeout);
-  if (ready == SOCKET_ERROR) return fail(WSAGetLastError());
-  if (ready == 0) return fail(WSAETIMEDOUT);
-  const int received = recv(handle, buffer, capacity, 0);
-  return received == SOCKET_ERROR ? fail(WSAGetLastError()) : received;
+  if (ready == SOCKET_ERROR) return WSAGetLastError();
+  if (ready == 0) return WSAETIMEDOUT;
+  const int count = recv(handle, buffer, capacity, 0);
+  if (count == SOCKET_ERROR) return WSAGetLastError();
+  received = count;
+  return 0;
 }
 
 }  // namespace DiagnosticApp

@@ -1,6 +1,6 @@
-#include <sstream>
+#include "tavrin/error_text.h"
 
-#include "tavrin/text_conversion.h"
+#include <sstream>
 
 namespace TavrinDesk {
 

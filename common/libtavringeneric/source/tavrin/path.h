@@ -1,5 +1,7 @@
 // Joining and splitting wide-string paths. Purely textual: "/" and "\" both count as separators,
 // nothing is resolved or normalised.
+//
+// Failures: none; every path, the empty one included, gives a result.
 #pragma once
 
 #include <string>

@@ -1,21 +1,20 @@
-// Conversion between wide text and UTF-8, and the text of a system error code.
+// Conversion between wide text and UTF-8.
+//
+// Failures: none reported; what cannot be converted becomes U+FFFD, and a conversion the system
+// refuses gives an empty result.
 #pragma once
 
 #include <string>
 
 namespace TavrinDesk {
 
-// Converts up to the first NUL; any failure gives an empty result.
+// Converts up to the first NUL; a unit that is no character (a lone surrogate) becomes U+FFFD.
 std::string wideToUtf8(const std::wstring& text);
 
-// Converts NUL-terminated UTF-8; invalid bytes become U+FFFD.
+// Converts NUL-terminated UTF-8. Each broken piece becomes one U+FFFD: a byte that cannot start
+// a sequence; a lead byte with the continuation bytes that follow it, up to the first byte that
+// does not continue it or until it is complete; and a lead byte with a first continuation byte
+// that makes an overlong form, a surrogate or a value above U+10FFFF (so ED A0 80 gives two).
 std::wstring utf8ToWide(const char* text);
-
-// The system's message for an error code, unchanged (a trailing line break included); empty
-// when the system has none.
-std::wstring getSystemErrorMessage(int code);
-
-// "[context: ]Error <code>: <system message>".
-std::wstring formatErrorText(int code, const std::wstring& context);
 
 }  // namespace TavrinDesk

@@ -1,7 +1,9 @@
 // wchar_t holds UTF-32 here: a plain UTF-8 codec that replaces what it cannot encode or decode
-// with U+FFFD, as the Windows conversions do with flags 0.
+// with U+FFFD. Broken UTF-8 is cut into pieces as MultiByteToWideChar cuts it under Wine, where
+// the Windows build's tests run, so that one table of cases holds for both builds. The one
+// difference left comes from the width of wchar_t: two units D83D DE00 are two lone surrogates
+// here (two U+FFFD) but one character on Windows, and units above U+10FFFF exist only here.
 #include <cstring>
-#include <cwchar>
 
 #include "tavrin/text_conversion.h"
 
@@ -31,7 +33,8 @@ void appendUtf8(std::string& out, char32_t c) {
 bool isAsciiButNul(char32_t c) { return c - 1 < 0x7F; }
 
 // Lead byte: how many continuation bytes follow, and the range allowed for the first of them
-// (the narrower ranges rule out overlong forms, surrogates and values above U+10FFFF).
+// (the narrower ranges rule out overlong forms, surrogates and values above U+10FFFF). A byte
+// that cannot start a sequence has none.
 struct Lead {
   int continuations;
   unsigned char low;
@@ -83,25 +86,20 @@ std::wstring utf8ToWide(const char* text) {
     const Lead lead = leadOf(b);
     char32_t c = b & (0x3F >> lead.continuations);
     std::size_t j = i + 1;
-    int taken = 0;
-    for (; taken < lead.continuations && j < n; ++taken, ++j) {
-      const unsigned char low = taken == 0 ? lead.low : 0x80;
-      const unsigned char high = taken == 0 ? lead.high : 0xBF;
-      if (s[j] < low || s[j] > high) break;
-      c = (c << 6) | (s[j] & 0x3F);
+    bool broken = lead.continuations == 0;
+    for (int taken = 0; !broken && taken < lead.continuations; ++taken) {
+      if (j == n || s[j] < 0x80 || s[j] > 0xBF) {
+        broken = true;  // cut short: that byte starts the next piece
+      } else {
+        // A first continuation byte outside the lead's range breaks the piece but belongs to it.
+        broken = taken == 0 && (s[j] < lead.low || s[j] > lead.high);
+        c = (c << 6) | (s[j++] & 0x3F);
+      }
     }
-    // A broken sequence becomes one U+FFFD for its longest valid start.
-    out += static_cast<wchar_t>(
-        lead.continuations > 0 && taken == lead.continuations ? c : kReplacement);
+    out += static_cast<wchar_t>(broken ? kReplacement : c);
     i = j;
   }
   return out;
-}
-
-std::wstring getSystemErrorMessage(int code) {
-  if (strerrorname_np(code) == nullptr) return std::wstring();  // no text for this code
-  char buffer[256];
-  return utf8ToWide(strerror_r(code, buffer, sizeof buffer));
 }
 
 }  // namespace TavrinDesk

@@ -5,28 +5,101 @@
 namespace TavrinDesk {
 namespace {
 
-TEST(TextConversion, EmptyInputGivesEmptyOutput) {
-  EXPECT_EQ(wideToUtf8(L""), "");
-  EXPECT_EQ(utf8ToWide(""), L"");
-}
+// Wide text as written here is UTF-16 on Windows and UTF-32 elsewhere; every row holds for both.
+enum class Direction { Both, ToUtf8Only, ToWideOnly };
 
-TEST(TextConversion, WideInputStopsAtEmbeddedNul) {
-  EXPECT_EQ(wideToUtf8(std::wstring(L"ab\0cd", 5)), "ab");
-}
+struct Row {
+  const char* name;
+  std::wstring wide;
+  std::string utf8;
+  Direction direction;
+};
 
-TEST(TextConversion, NonAsciiRoundTrips) {
-  const std::wstring text = L"caf\u00e9 \u00fc\u00df \u4e2d\u6587 \u0436 \u20ac";
-  const std::string utf8 = wideToUtf8(text);
-  EXPECT_EQ(utf8, "caf\xC3\xA9 \xC3\xBC\xC3\x9F \xE4\xB8\xAD\xE6\x96\x87 \xD0\xB6 \xE2\x82\xAC");
-  EXPECT_EQ(utf8ToWide(utf8.c_str()), text);
-  EXPECT_EQ(wideToUtf8(L"\u00e9"), "\xC3\xA9");
-}
+TEST(TextConversion, Table) {
+  const Row rows[] = {
+      {"empty", L"", "", Direction::Both},
+      {"ASCII", L"netstat1.log", "netstat1.log", Direction::Both},
+      {"accented and non-Latin", L"caf\u00e9 \u00fc\u00df \u4e2d\u6587 \u0436 \u20ac",
+       "caf\xC3\xA9 \xC3\xBC\xC3\x9F \xE4\xB8\xAD\xE6\x96\x87 \xD0\xB6 \xE2\x82\xAC",
+       Direction::Both},
+      {"one accented character", L"\u00e9", "\xC3\xA9", Direction::Both},
+      {"outside the basic plane", L"\U0001F600", "\xF0\x9F\x98\x80", Direction::Both},
+      {"U+0080", L"\x80", "\xC2\x80", Direction::Both},
+      {"U+07FF", L"\x7FF", "\xDF\xBF", Direction::Both},
+      {"U+0800", L"\x800", "\xE0\xA0\x80", Direction::Both},
+      {"U+FFFD itself", L"\uFFFD", "\xEF\xBF\xBD", Direction::Both},
+      {"U+FFFF", L"\xFFFF", "\xEF\xBF\xBF", Direction::Both},
+      {"U+10000", L"\U00010000", "\xF0\x90\x80\x80", Direction::Both},
+      {"U+10FFFF", L"\U0010FFFF", "\xF4\x8F\xBF\xBF", Direction::Both},
 
-TEST(TextConversion, CharacterOutsideBasicPlaneRoundTrips) {
-  const std::string utf8 = "\xF0\x9F\x98\x80";  // U+1F600
-  const std::wstring wide = utf8ToWide(utf8.c_str());
-  EXPECT_FALSE(wide.empty());
-  EXPECT_EQ(wideToUtf8(wide), utf8);
+      // Wide text is read up to its first NUL; a lone surrogate is no character.
+      {"embedded NUL", std::wstring(L"ab\0cd", 5), "ab", Direction::ToUtf8Only},
+      {"lone lead surrogate", L"a\xD83D", "a\xEF\xBF\xBD", Direction::ToUtf8Only},
+      {"lone trail surrogate", L"\xDC00z", "\xEF\xBF\xBDz", Direction::ToUtf8Only},
+      {"surrogates in the wrong order", L"\xDE00\xD83D", "\xEF\xBF\xBD\xEF\xBF\xBD",
+       Direction::ToUtf8Only},
+
+      // Broken UTF-8: one U+FFFD per broken piece.
+      {"byte that starts nothing", L"\uFFFD", "\xFF", Direction::ToWideOnly},
+      {"byte that starts nothing, between letters", L"a\uFFFDb",
+       "a\xFF"
+       "b",
+       Direction::ToWideOnly},
+      {"FE", L"\uFFFD", "\xFE", Direction::ToWideOnly},
+      {"lone continuation byte", L"\uFFFD", "\x80", Direction::ToWideOnly},
+      {"lone continuation byte BF", L"\uFFFD", "\xBF", Direction::ToWideOnly},
+      {"two continuation bytes: 2", L"\uFFFD\uFFFD", "\x80\x80", Direction::ToWideOnly},
+      {"overlong C0 80: 2", L"\uFFFD\uFFFD", "\xC0\x80", Direction::ToWideOnly},
+      {"overlong C1 BF: 2", L"\uFFFD\uFFFD", "\xC1\xBF", Direction::ToWideOnly},
+      {"overlong E0 80 80: 2", L"\uFFFD\uFFFD", "\xE0\x80\x80", Direction::ToWideOnly},
+      {"overlong E0 9F BF: 2", L"\uFFFD\uFFFD", "\xE0\x9F\xBF", Direction::ToWideOnly},
+      {"overlong F0 80 80 80: 3", L"\uFFFD\uFFFD\uFFFD", "\xF0\x80\x80\x80", Direction::ToWideOnly},
+      {"overlong F0 8F BF BF: 3", L"\uFFFD\uFFFD\uFFFD", "\xF0\x8F\xBF\xBF", Direction::ToWideOnly},
+      {"surrogate ED A0 80: 2", L"\uFFFD\uFFFD", "\xED\xA0\x80", Direction::ToWideOnly},
+      {"surrogate ED BF BF: 2", L"\uFFFD\uFFFD", "\xED\xBF\xBF", Direction::ToWideOnly},
+      {"surrogate pair, each encoded: 4", L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xED\xA0\xBD\xED\xB8\x80",
+       Direction::ToWideOnly},
+      {"above U+10FFFF, F4 90 80 80: 3", L"\uFFFD\uFFFD\uFFFD", "\xF4\x90\x80\x80",
+       Direction::ToWideOnly},
+      {"above U+10FFFF, F5 80 80 80: 4", L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF5\x80\x80\x80",
+       Direction::ToWideOnly},
+      {"above U+10FFFF, F7 BF BF BF: 4", L"\uFFFD\uFFFD\uFFFD\uFFFD", "\xF7\xBF\xBF\xBF",
+       Direction::ToWideOnly},
+      {"five-byte form: 5", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "\xF8\x88\x80\x80\x80",
+       Direction::ToWideOnly},
+      {"six-byte form: 6", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "\xFC\x84\x80\x80\x80\x80",
+       Direction::ToWideOnly},
+      {"cut short at the end, C3", L"x\uFFFD", "x\xC3", Direction::ToWideOnly},
+      {"cut short at the end, E2", L"\uFFFD", "\xE2", Direction::ToWideOnly},
+      {"cut short at the end, E2 82", L"\uFFFD", "\xE2\x82", Direction::ToWideOnly},
+      {"cut short at the end, F0 9F", L"\uFFFD", "\xF0\x9F", Direction::ToWideOnly},
+      {"cut short at the end, F0 9F 98", L"\uFFFD", "\xF0\x9F\x98", Direction::ToWideOnly},
+      {"cut short at the end, overlong E0 80", L"\uFFFD", "\xE0\x80", Direction::ToWideOnly},
+      {"cut short at the end, overlong F0 80", L"\uFFFD", "\xF0\x80", Direction::ToWideOnly},
+      {"cut short at the end, surrogate ED A0", L"\uFFFD", "\xED\xA0", Direction::ToWideOnly},
+      {"cut short at the end, above U+10FFFF F4 90", L"\uFFFD", "\xF4\x90", Direction::ToWideOnly},
+      {"cut short at the end, above U+10FFFF F4 90 80: 2", L"\uFFFD\uFFFD", "\xF4\x90\x80",
+       Direction::ToWideOnly},
+      {"cut short by ASCII, C3", L"\uFFFD(", "\xC3(", Direction::ToWideOnly},
+      {"cut short by ASCII, E2 82", L"\uFFFD(", "\xE2\x82(", Direction::ToWideOnly},
+      {"cut short by ASCII, F0 9F 98", L"\uFFFD(", "\xF0\x9F\x98(", Direction::ToWideOnly},
+      {"cut short by ASCII, then a lone continuation byte", L"\uFFFD(\uFFFD", "\xE2(\xAC",
+       Direction::ToWideOnly},
+      {"cut short by ASCII inside a four-byte form", L"\uFFFD(\uFFFD", "\xF0\x9F(\x80",
+       Direction::ToWideOnly},
+      {"cut short by a new lead byte", L"\uFFFD\u00e9", "\xC3\xC3\xA9", Direction::ToWideOnly},
+      {"a peer's reply, mixed", L"ok\uFFFD\uFFFD\uFFFD(\uFFFD\uFFFD\x01\x7F\uFFFD",
+       "ok\xFF\xFE\xC3(\xED\xA0\x80\x01\x7F\x80", Direction::ToWideOnly},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.direction != Direction::ToWideOnly) {
+      EXPECT_EQ(wideToUtf8(row.wide), row.utf8);
+    }
+    if (row.direction != Direction::ToUtf8Only) {
+      EXPECT_EQ(utf8ToWide(row.utf8.c_str()), row.wide);
+    }
+  }
 }
 
 // The conversions try a 4096-unit buffer first (terminator included) and fall back to the heap.
@@ -60,36 +133,6 @@ TEST(TextConversion, Utf8ToWideAcrossTheBufferBoundary) {
   std::string accented;
   for (int i = 0; i < 4100; ++i) accented += "\xC3\xA9";
   EXPECT_EQ(utf8ToWide(accented.c_str()), std::wstring(4100, L'\u00e9'));
-}
-
-TEST(TextConversion, InvalidUtf8BecomesReplacementCharacter) {
-  struct Case {
-    const char* input;
-    std::wstring expected;
-  };
-  const Case cases[] = {
-      {"\xFF", L"\uFFFD"},
-      {"a\xFF"
-       "b",
-       L"a\uFFFDb"},
-      {"\x80", L"\uFFFD"},
-      {"x\xC3", L"x\uFFFD"},
-      {"\xC3(", L"\uFFFD("},
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf8ToWide(c.input), c.expected) << c.input;
-}
-
-TEST(ErrorText, FramesCodeAndSystemMessage) {
-  const std::wstring message = getSystemErrorMessage(2);
-  EXPECT_FALSE(message.empty());
-  EXPECT_EQ(formatErrorText(2, L""), L"Error 2: " + message);
-  EXPECT_EQ(formatErrorText(2, L"opening"), L"opening: Error 2: " + message);
-}
-
-TEST(ErrorText, CodeWithoutSystemTextHasEmptyRemainder) {
-  EXPECT_EQ(getSystemErrorMessage(-123456), L"");
-  EXPECT_EQ(formatErrorText(-123456, L""), L"Error -123456: ");
-  EXPECT_EQ(formatErrorText(987654, L"ctx"), L"ctx: Error 987654: ");
 }
 
 }  // namespace

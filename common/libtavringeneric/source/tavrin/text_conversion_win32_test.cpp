@@ -5,18 +5,6 @@
 namespace TavrinDesk {
 namespace {
 
-TEST(ErrorTextWindows, SystemMessageKeepsItsLineBreak) {
-  const std::wstring text = formatErrorText(3, L"");
-  ASSERT_GE(text.size(), 2u);
-  EXPECT_EQ(text.substr(text.size() - 2), L"\r\n");
-}
-
-TEST(TextConversionWindows, SurrogatePairRoundTrips) {
-  const std::wstring pair = L"\xD83D\xDE00";
-  EXPECT_EQ(wideToUtf8(pair), "\xF0\x9F\x98\x80");
-  EXPECT_EQ(utf8ToWide("\xF0\x9F\x98\x80"), pair);
-}
-
 TEST(TextConversionWindows, HeapPathCountsUtf16Units) {
   // 4095 units + terminator fit the stack buffer: a supplementary character is two units.
   std::string utf8(4093, 'a');

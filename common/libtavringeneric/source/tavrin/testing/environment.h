@@ -1,4 +1,6 @@
 // For tests: environment variables and the local time zone, restored when the scope ends.
+//
+// Failures: none reported; a change the C runtime refuses leaves the variable as it was.
 #pragma once
 
 #include <cstdlib>

@@ -1,5 +1,8 @@
 // For tests: a new empty folder, removed with its content when the scope ends, and whole-file
 // reads and writes.
+//
+// Failures: making the folder throws std::filesystem::filesystem_error; a file that cannot be
+// read reads as empty, and a write that fails leaves no sign (the test's own checks show it).
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,6 @@
-// The diagnostics that write the client's folders into the log.
+// Listing a folder's entries for the log.
+//
+// Failures: a folder that cannot be read is logged (one Warning line) and lists nothing.
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-// Test helper: environment and time zone of the C runtime on Windows.
+// For tests: environment and time zone of the C runtime on Windows.
 #include <stdlib.h>
 #include <time.h>
 

@@ -1,4 +1,4 @@
-// Test helper: environment and time zone on POSIX.
+// For tests: environment and time zone on POSIX.
 #include <stdlib.h>
 #include <time.h>
 

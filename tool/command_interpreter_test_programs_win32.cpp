@@ -1,11 +1,12 @@
+#include "command_interpreter_test_programs.h"
+
 namespace DiagnosticApp {
+namespace testing {
 
 // cmd.exe from the system folder, named without its ".exe" as the tool names netsh.
-extern const char* const kPrintHi;
 const char* const kPrintHi = "cmd /c echo hi";
-extern const char* const kPrintedHi;
 const char* const kPrintedHi = "hi\r\n";
-extern const char* const kMakeFolder;
 const char* const kMakeFolder = "cmd /c mkdir";
 
+}  // namespace testing
 }  // namespace DiagnosticApp

@@ -1,0 +1,14 @@
+// For the command runner's tests: programs of this system that the tool's runner can start.
+#pragma once
+
+namespace DiagnosticApp {
+namespace testing {
+
+// A command that prints "hi" and what it prints.
+extern const char* const kPrintHi;
+extern const char* const kPrintedHi;
+// A command that makes the folder named by the argument appended to it.
+extern const char* const kMakeFolder;
+
+}  // namespace testing
+}  // namespace DiagnosticApp
