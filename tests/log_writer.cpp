@@ -14,6 +14,7 @@
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a test program; an exception ends it as a failure
 int main(int argc, char* argv[]) {
   if (argc != 3) return 2;
   const std::wstring tag = TavrinDesk::utf8ToWide(argv[1]);

@@ -7,6 +7,7 @@
 
 #include "testing/loopback_peer.h"
 
+// NOLINTNEXTLINE(bugprone-exception-escape): a test program; an exception ends it as a failure
 int main(int argc, char* argv[]) {
   using DiagnosticApp::testing::LoopbackPeer;
   const bool reset = argc > 1 && std::strcmp(argv[1], "reset") == 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 namespace DiagnosticApp {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // high half, the second (or 0 for a single unit, which sorts first) in the low half. Values that
 // UTF-16 cannot hold sort after everything, each apart.
 std::uint64_t utf16Key(wchar_t c) {
-  const auto value = static_cast<std::uint32_t>(c);
+  const std::uint32_t value = static_cast<std::make_unsigned_t<wchar_t>>(c);
   if (value < 0x10000 || value > 0x10FFFF) return std::uint64_t{value} << 16;
   const std::uint32_t offset = value - 0x10000;
   const std::uint32_t lead = 0xD800 + (offset >> 10);

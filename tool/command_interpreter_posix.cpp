@@ -49,7 +49,9 @@ std::string findOnPath(const std::string& program) {
   for (std::string folder; std::getline(folders, folder, ':');) {
     if (folder.empty() || folder.front() != '/')
       continue;  // relative entries mean the current folder
-    const std::string candidate = folder + "/" + program;
+    std::string candidate = folder;
+    candidate += '/';
+    candidate += program;
     struct stat info {};
     if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         access(candidate.c_str(), X_OK) == 0)
@@ -71,8 +73,9 @@ void runOne(const std::string& line) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
-  std::vector<char*> argv;
   std::vector<std::string> words = command.words;
+  std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   words.front() = program;
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -66,7 +66,7 @@ TEST(FolderListing, EveryEntryOfALargeFolder) {
     expected.push_back(TavrinDesk::utf8ToWide(name.c_str()));
   }
   fs::create_directory(temporary.path() / "a folder");
-  expected.push_back(L"a folder");
+  expected.emplace_back(L"a folder");
   const char* unicodeName = "caf\xC3\xA9 \xF0\x9F\x98\x80.txt";
   createFile(temporary.path() / fs::u8path(unicodeName));
   expected.push_back(TavrinDesk::utf8ToWide(unicodeName));

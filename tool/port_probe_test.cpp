@@ -40,6 +40,7 @@ ProbeRun probe(const std::vector<int>& ports) {
 
 std::vector<std::string> withPrefix(const std::vector<std::string>& texts) {
   std::vector<std::string> lines;
+  lines.reserve(texts.size());
   for (const auto& text : texts) lines.push_back(kPrefix + text);
   return lines;
 }

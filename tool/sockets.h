@@ -14,7 +14,7 @@ namespace DiagnosticApp {
 class SocketsLibrary {
  public:
   SocketsLibrary();
-  ~SocketsLibrary();
+  ~SocketsLibrary();  // NOLINT(performance-trivially-destructible): Windows cleans up here
   SocketsLibrary(const SocketsLibrary&) = delete;
   SocketsLibrary& operator=(const SocketsLibrary&) = delete;
 

@@ -72,7 +72,7 @@ class LoopbackPeer {
   static constexpr std::size_t kRequestLength = 18;
   static constexpr std::size_t kMidRequest = 4;
 
-  void start(std::function<void()> serve) {
+  void start(const std::function<void()>& serve) {
     port_ = acceptor_.local_endpoint().port();
     acceptor_.async_accept(socket_, [serve](const ErrorCode& error) {
       if (!error) serve();
@@ -119,7 +119,7 @@ class LoopbackPeer {
                              });
   }
 
-  void waitForClose(std::function<void()> next) {
+  void waitForClose(const std::function<void()>& next) {
     timer_.expires_after(kPause);
     timer_.async_wait([this](const ErrorCode& error) {
       if (!error) socket_.cancel();
@@ -130,7 +130,7 @@ class LoopbackPeer {
     });
   }
 
-  void readUntilClosed(std::function<void()> next) {
+  void readUntilClosed(const std::function<void()>& next) {
     socket_.async_read_some(boost::asio::buffer(chunk_),
                             [this, next](const ErrorCode& error, std::size_t length) {
                               received_.append(chunk_.data(), length);

@@ -2,8 +2,6 @@
 
 namespace TavrinDesk {
 
-const std::wstring pathSeparators = L"/\\";
-
 void ensureTrailingSeparator(std::wstring& path) {
   if (path.empty() || pathSeparators.find(path.back()) != std::wstring::npos) return;
   path += insertedPathSeparator();

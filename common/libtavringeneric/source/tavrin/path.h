@@ -5,11 +5,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace TavrinDesk {
 
 // Both separator characters.
-extern const std::wstring pathSeparators;
+inline constexpr std::wstring_view pathSeparators = L"/\\";
 
 // The separator this build inserts: "\" on Windows, "/" elsewhere.
 wchar_t insertedPathSeparator();
