@@ -44,7 +44,6 @@ OurLogging::~OurLogging() { finish(); }
 void OurLogging::finish() {
   if (!worker_) return;
   worker_.reset();
-  TavrinDesk::Log::sinkHandles.clear();
 }
 
 std::string ourLine(int i) {

@@ -5,10 +5,12 @@
 #include <spdlog/details/null_mutex.h>
 #include <spdlog/sinks/base_sink.h>
 
+#include <chrono>
 #include <string>
-#include <string_view>
+#include <thread>
 
 #include "bench_logging.h"
+#include "g3log/logmessage.hpp"
 #include "tavrin/g3integration/log_file.h"
 #include "tavrin/g3integration/log_line_format.h"
 #include "tavrin/log.h"
@@ -34,25 +36,32 @@ int toLogLevel(spdlog::level::level_enum level) {
   }
 }
 
-// Our FileSink's work for a spdlog message: level filter, our line, one seek and one write.
-// spdlog calls it from its one pool thread only, so it needs no lock.
+// Our FileSink's work for a spdlog message: level filter, a g3log message as our sink's thread
+// rebuilds one, our line, one seek and one write. spdlog calls it from its one pool thread only,
+// so it needs no lock. It is made on the thread that makes the statements.
 class LineSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
  public:
-  explicit LineSink(const std::filesystem::path& file) : file_(file.wstring()) {}
+  explicit LineSink(const std::filesystem::path& file)
+      : file_(file.wstring()), caller_(std::this_thread::get_id()) {}
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
     const int level = toLogLevel(msg.level);
     if (level > TavrinDesk::Log::logMaxLevel) return;
-    const std::string line = TavrinDesk::Log::g3integration::formatLogLine(
-        msg.time, std::to_string(msg.thread_id), level,
-        std::string_view(msg.payload.data(), msg.payload.size()));
-    file_.append(line);
+    g3::LogMessage message("spdlog", 1, "sink_it_", TavrinDesk::Log::toG3Level(level));
+    // The time as a count since the epoch: a line of the right length is what counts here.
+    message._timestamp = g3::high_resolution_time_point(
+        std::chrono::duration_cast<g3::high_resolution_time_point::duration>(
+            msg.time.time_since_epoch()));
+    message._call_thread_id = caller_;
+    message.write().assign(msg.payload.data(), msg.payload.size());
+    file_.append(TavrinDesk::Log::g3integration::formatLogLine(message));
   }
   void flush_() override {}
 
  private:
   LogFile file_;
+  std::thread::id caller_;
 };
 
 const std::wstring& statementText() {

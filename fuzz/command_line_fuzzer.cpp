@@ -101,9 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code = DiagnosticApp::runDiagnosticApp(argc, argv.data(), worker.get());
   worker.reset();
   std::cout.rdbuf(standardOutput);
-  // Each run starts logging once and leaves its handle behind, as the tool does once per
-  // process; here that would grow with every input.
-  TavrinDesk::Log::sinkHandles.clear();
 
   require(code == 0 || code == 1 || code == -1);
   if (!parsed) {

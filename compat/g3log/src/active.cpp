@@ -43,15 +43,15 @@ void Active::send(Job job) {
 }
 
 void Active::sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
-                         const LEVELS& level, std::string_view text, std::string_view more) {
-  const std::size_t size = MessageBlock::recordSize(level, text.size() + more.size());
+                         const LEVELS& level, std::string_view text) {
+  const std::size_t size = MessageBlock::recordSize(level, text.size());
   std::unique_lock<std::mutex> lock(_mutex);
   if (!_current || _current->room() < size) {
     closeCurrent();
     _current = std::make_shared<MessageBlock>(std::max(size, MessageBlock::kCapacity));
     _currentTaken = 0;
   }
-  _current->append(timestamp, thread, level, text, more);
+  _current->append(timestamp, thread, level, text);
   wakeIfSleeping(lock);
 }
 

@@ -1,6 +1,7 @@
 // The stand-in's handling of fatal signals and, on Windows, of fatal exceptions, as g3log's
 // initializeLogging installs it: every message queued before the fatal event reaches the sinks,
 // then the process ends as the event would have ended it.
+// Failures: reports nothing; a delivery that outlasts kFatalDeliveryBound is given up.
 #pragma once
 
 #include <chrono>

@@ -16,6 +16,12 @@ std::mutex& activeMutex() {
 }
 LogWorker* g_active = nullptr;
 
+// Detaches the given worker if it is the active one; later captures are dropped.
+void shutDownLoggingForActiveOnly(LogWorker* active) {
+  std::lock_guard<std::mutex> lock(activeMutex());
+  if (g_active == active) g_active = nullptr;
+}
+
 thread_local bool t_queuing = false;
 thread_local volatile std::sig_atomic_t t_deferredSignal = 0;
 
@@ -48,16 +54,11 @@ bool isLoggingInitialized() {
   return g_active != nullptr;
 }
 
-void shutDownLoggingForActiveOnly(LogWorker* active) {
-  std::lock_guard<std::mutex> lock(activeMutex());
-  if (g_active == active) g_active = nullptr;
-}
-
 void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
-                 std::string_view text, std::string_view more) {
+                 std::string_view text) {
   const Queuing queuing;
   std::lock_guard<std::mutex> lock(activeMutex());
-  if (g_active != nullptr) g_active->_bg->sendMessage(timestamp, thread, level, text, more);
+  if (g_active != nullptr) g_active->_bg->sendMessage(timestamp, thread, level, text);
 }
 
 bool isQueuingOnThisThread() { return t_queuing; }
@@ -72,7 +73,7 @@ void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text) {
     std::lock_guard<std::mutex> lock(activeMutex());
     if (g_active == nullptr) return;
     g_active->_bg->sendMessage(std::chrono::high_resolution_clock::now(),
-                               std::this_thread::get_id(), level, text, {});
+                               std::this_thread::get_id(), level, text);
     // On the worker thread, after every message before it has gone to the sinks.
     g_active->_bg->send([worker = g_active, delivered] {
       for (const auto& sink : worker->_sinks) sink->waitUntilReceived();
@@ -94,16 +95,10 @@ std::unique_ptr<LogWorker> LogWorker::createLogWorker() {
 }
 
 LogWorker::~LogWorker() {
-  internal::shutDownLoggingForActiveOnly(this);
+  shutDownLoggingForActiveOnly(this);
   // Queued after every message: drops the sinks on the worker thread, each draining its own.
   _bg->send([this] { _sinks.clear(); });
   _bg.reset();
-}
-
-void LogWorker::save(LogMessageMover msg) {
-  const LogMessage& message = msg.get();
-  _bg->sendMessage(message._timestamp, message._call_thread_id, message._level, message._message,
-                   {});
 }
 
 void LogWorker::addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink) {

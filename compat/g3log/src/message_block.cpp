@@ -25,9 +25,9 @@ std::size_t MessageBlock::recordSize(const LEVELS& level, std::size_t textSize) 
 }
 
 void MessageBlock::append(high_resolution_time_point timestamp, std::thread::id thread,
-                          const LEVELS& level, std::string_view text, std::string_view more) {
+                          const LEVELS& level, std::string_view text) {
   const RecordHead head{timestamp.time_since_epoch().count(), thread, level.value,
-                        static_cast<std::uint32_t>(level.text.size()), text.size() + more.size()};
+                        static_cast<std::uint32_t>(level.text.size()), text.size()};
   char* at = _data.get() + _used;
   std::memcpy(at, &head, sizeof head);
   at += sizeof head;
@@ -35,8 +35,6 @@ void MessageBlock::append(high_resolution_time_point timestamp, std::thread::id 
   at += level.text.size();
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
   at += text.size();
-  if (!more.empty()) std::memcpy(at, more.data(), more.size());
-  at += more.size();
   _used = static_cast<std::size_t>(at - _data.get());
 }
 

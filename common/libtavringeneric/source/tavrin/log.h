@@ -3,14 +3,15 @@
 // A statement is one expression:
 //   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << L"text" << 42;
 // Its text is queued to g3log as one message when the expression ends.
+// Failures: only exceptions (an insertion's, memory's), after the text so far is queued.
 #pragma once
 
 #include <memory>
 #include <ostream>
 #include <sstream>
-#include <string>
 
 #include "g3log/loglevels.hpp"
+#include "tavrin/log_stream_pool.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -29,27 +30,24 @@ extern const LEVELS semiFATAL;
 LEVELS toG3Level(int level);
 int fromG3Level(const LEVELS& level);
 
-// Collects the text of one statement and hands it to g3log: when the statement ends, or at the
-// latest when the proxy is destroyed.
+// The text of one statement; its destruction hands the text to g3log. Each statement has a
+// proxy of its own. The stream is one that an earlier statement of the thread may have used
+// (log_stream_pool.h), in the state of a new one.
 template <class Stream, class StringStream>
 class LogProxy {
  public:
-  explicit LogProxy(int level) : level_(level) {}
+  explicit LogProxy(int level) : stream_(takeStream()), level_(level) {}
   LogProxy(const LogProxy&) = delete;
   LogProxy& operator=(const LogProxy&) = delete;
   ~LogProxy();
 
-  Stream& stream() { return stream_; }
-  // Hands the text to g3log, once per statement.
-  void flush();
-  // Makes the proxy hold a new statement at the level: empty text, and a stream in the state of
-  // a new one (formatting, error state, exceptions, tie, the global locale).
-  void restart(int level);
+  Stream& stream() { return *stream_; }
 
  private:
-  StringStream stream_;
+  void flush();
+
+  std::unique_ptr<StringStream, GiveBackStream> stream_;
   int level_;
-  bool flushed_ = false;
 };
 
 using WideLogProxy = LogProxy<std::wostream, std::wostringstream>;
@@ -60,13 +58,7 @@ class LogStatement {
   std::wostream& begin(int level);
 
  private:
-  // Flushes the statement. Building a wide string stream costs more than all the rest of a
-  // statement, so the thread keeps the proxy for its next statement.
-  struct EndStatement {
-    void operator()(WideLogProxy* proxy) const noexcept;
-  };
-
-  std::unique_ptr<WideLogProxy, EndStatement> proxy_;
+  std::unique_ptr<WideLogProxy> proxy_;
 };
 
 extern template class LogProxy<std::wostream, std::wostringstream>;

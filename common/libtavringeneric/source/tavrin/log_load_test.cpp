@@ -1,16 +1,16 @@
 // The logging core under load: many statements, and a worker destroyed with a full queue.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <future>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "g3log/g3log.hpp"
+#include "tavrin/g3integration/file_sink.h"
 #include "tavrin/log_startup.h"
+#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -28,27 +28,22 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-// The thread field of a line, "[", the id right-aligned in eight columns or more, "]"; empty when
-// the line has none there. Which id it shows is the line format's business: here every line of
-// one thread must show the same field.
-std::string threadFieldOf(const std::string& line) {
-  static const std::regex field(R"(^- .{23} UTC \(.{23}\) (\[ *[0-9]+\]).*)");
-  std::smatch match;
-  if (!std::regex_match(line, match, field) || match.length(1) < 10) return "";
-  return match.str(1);
+// True when line is one whole log line of the thread, at the level, with the text.
+::testing::AssertionResult isLine(const std::string& line, const std::string& thread,
+                                  const std::string& level, const std::string& text) {
+  const auto parts = testing::parseLogLine(line);
+  if (!parts) return ::testing::AssertionFailure() << "not a log line: " << line;
+  if (parts->thread != thread || parts->level != level || parts->text != text)
+    return ::testing::AssertionFailure()
+           << "expected thread " << thread << ", " << level << ", " << text << ": " << line;
+  return ::testing::AssertionSuccess();
 }
 
-// True when line is one whole log line: both time stamps, then exactly the thread field, the
-// 8-column level name, ": " and the message. ('9' in the shape stands for any digit.)
-bool isWholeLine(const std::string& line, const std::string& tail) {
-  static const std::string shape = "- 9999-99-99 99:99:99.999 UTC (9999-99-99 99:99:99.999) ";
-  if (line.size() != shape.size() + tail.size()) return false;
-  for (std::size_t i = 0; i < shape.size(); ++i) {
-    const bool ok = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0
-                                    : line[i] == shape[i];
-    if (!ok) return false;
-  }
-  return line.compare(shape.size(), std::string::npos, tail) == 0;
+// The thread id of a line, which every line of one thread shows alike (which id that is, is the
+// line format's business).
+std::string threadOf(const std::string& line) {
+  const auto parts = testing::parseLogLine(line);
+  return parts ? parts->thread : "";
 }
 
 std::string readLog(const testing::TempFolder& temp) {
@@ -70,14 +65,13 @@ TEST(LogLoad, EveryStatementBecomesOneWholeLineInOrder) {
   ASSERT_EQ(content.back(), '\n');
   const auto lines = splitLines(content.substr(3));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLoadStatements) + 2);
-  const std::string thread = threadFieldOf(lines.front());
+  const std::string thread = threadOf(lines.front());
   ASSERT_NE(thread, "") << lines.front();
-  EXPECT_TRUE(isWholeLine(lines.front(), thread + "   Error: first")) << lines.front();
+  EXPECT_TRUE(isLine(lines.front(), thread, "Error", "first"));
   for (int i = 0; i < kLoadStatements; ++i) {
-    const std::string& line = lines[static_cast<std::size_t>(i) + 1];
-    ASSERT_TRUE(isWholeLine(line, thread + "    Info: " + std::to_string(i))) << line;
+    ASSERT_TRUE(isLine(lines[static_cast<std::size_t>(i) + 1], thread, "Info", std::to_string(i)));
   }
-  EXPECT_TRUE(isWholeLine(lines.back(), thread + " Warning: last")) << lines.back();
+  EXPECT_TRUE(isLine(lines.back(), thread, "Warning", "last"));
 }
 
 // Passes messages to a file sink, but holds the first one until the worker's destruction has
@@ -117,11 +111,11 @@ TEST(LogLoad, WorkerDestroyedWithStatementsQueuedLosesNone) {
 
   const auto lines = splitLines(readLog(temp).substr(3));
   ASSERT_EQ(lines.size(), static_cast<std::size_t>(count));
-  const std::string thread = threadFieldOf(lines.front());
+  const std::string thread = threadOf(lines.front());
   ASSERT_NE(thread, "") << lines.front();
   for (int i = 0; i < count; ++i) {
-    const std::string& line = lines[static_cast<std::size_t>(i)];
-    ASSERT_TRUE(isWholeLine(line, thread + " Warning: queued " + std::to_string(i))) << line;
+    ASSERT_TRUE(isLine(lines[static_cast<std::size_t>(i)], thread, "Warning",
+                       "queued " + std::to_string(i)));
   }
 }
 

@@ -1,15 +1,15 @@
 #include "tavrin/log_startup.h"
 
+#include <memory>
 #include <utility>
 
 #include "g3log/g3log.hpp"
+#include "tavrin/g3integration/file_sink.h"
 #include "tavrin/known_folder.h"
 #include "tavrin/path.h"
 
 namespace TavrinDesk {
 namespace Log {
-
-std::vector<std::unique_ptr<g3::SinkHandle<g3integration::FileSink>>> sinkHandles;
 
 std::wstring getUserDataFolder() {
   static const std::wstring folder = joinPath(getLocalAppDataFolder(), L"TavrinDesk");
@@ -24,9 +24,9 @@ std::wstring getLogFolder() { return getUserDataSubfolder(L"logs"); }
 
 void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker) {
   auto sink = std::make_unique<g3integration::FileSink>(folder, fileName, logMaxLevel);
-  sinkHandles.reserve(sinkHandles.size() + 1);  // so that keeping the handle cannot fail
-  sinkHandles.push_back(
-      worker->addSink(std::move(sink), &g3integration::FileSink::receiveLogMessage));
+  // The worker owns the sink; the handle only refers to it, and nothing here talks to the sink
+  // again, so it is not kept.
+  worker->addSink(std::move(sink), &g3integration::FileSink::receiveLogMessage);
   // The sink is in place before the first message can arrive.
   g3::initializeLogging(worker);
 }

@@ -1,13 +1,11 @@
 // The client's per-user folders, and the start of logging into the log file.
+// Failures: none reported; with no known data folder the paths are relative, with no log folder
+// no lines.
 #pragma once
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "g3log/logworker.hpp"
-#include "g3log/sinkhandle.hpp"
-#include "tavrin/g3integration/file_sink.h"
 #include "tavrin/log.h"
 
 namespace TavrinDesk {
@@ -15,9 +13,6 @@ namespace Log {
 
 // The most detailed level written to the log file: Error, Warning and Info, never Debug.
 constexpr int logMaxLevel = LogLevel::Info;
-
-// One handle per start-up. The sinks belong to their worker; a handle only refers to its sink.
-extern std::vector<std::unique_ptr<g3::SinkHandle<g3integration::FileSink>>> sinkHandles;
 
 // The local application data folder joined with "TavrinDesk". The system is asked once per
 // process, even when it failed (then the result is the relative path "TavrinDesk"); concurrent

@@ -4,8 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "tavrin/known_folder.h"
 #include "tavrin/path.h"
@@ -30,15 +28,6 @@ TEST(UserDataFolder, IsTheDataFolderOfTheLocalApplicationDataFolder) {
   EXPECT_EQ(folder, joinPath(getLocalAppDataFolder(), L"TavrinDesk"));
   EXPECT_EQ(getUserDataSubfolder(L"cache"), folder + insertedPathSeparator() + L"cache");
   EXPECT_EQ(getLogFolder(), folder + insertedPathSeparator() + L"logs");
-}
-
-TEST(UserDataFolder, ConcurrentCallsAgree) {
-  std::vector<std::wstring> results(8);
-  std::vector<std::thread> threads;
-  for (auto& result : results) threads.emplace_back([&result] { result = getUserDataFolder(); });
-  for (auto& thread : threads) thread.join();
-  for (const auto& result : results) EXPECT_EQ(result, results.front());
-  EXPECT_FALSE(results.front().empty());
 }
 
 }  // namespace

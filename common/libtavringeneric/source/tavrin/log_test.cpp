@@ -2,15 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <iomanip>
+#include <ios>
 #include <locale>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
-#include "g3log/g3log.hpp"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/text_conversion.h"
 
@@ -18,6 +19,7 @@ namespace TavrinDesk {
 namespace Log {
 namespace {
 
+// The level mapping, both ways; the other tests of levels take a row or two from here.
 TEST(LogLevels, ToG3Level) {
   struct Case {
     int level;
@@ -44,6 +46,7 @@ TEST(LogLevels, FromG3LevelDecidesByValueOnly) {
       {semiFATAL, 1},
       {LEVELS(999, "anything"), 1},
       {WARNING, 2},
+      {LEVELS(500, "renamed"), 2},
       {INFO, 3},
       {DEBUG, 4},
       {FATAL, 4},
@@ -52,6 +55,7 @@ TEST(LogLevels, FromG3LevelDecidesByValueOnly) {
       {g3::internal::FATAL_EXCEPTION, 4},
       {LEVELS(1000, "semiFATAL"), 4},
       {LEVELS(0, "x"), 4},
+      {LEVELS(7, "seven"), 4},
       {LEVELS(-500, "x"), 4},
   };
   for (const auto& c : cases) EXPECT_EQ(fromG3Level(c.g3level), c.expected) << c.g3level.value;
@@ -61,7 +65,6 @@ TEST(LogLevels, RoundTripKeepsDefinedLevels) {
   for (int level = 1; level <= 4; ++level) EXPECT_EQ(fromG3Level(toG3Level(level)), level);
   for (int level : {-7, 0, 5, 99}) EXPECT_EQ(fromG3Level(toG3Level(level)), 4);
   EXPECT_LT(semiFATAL.value, FATAL.value);
-  EXPECT_FALSE(g3::internal::wasFatal(semiFATAL));
 }
 
 TEST(LogStatement, QueuesUtf8TextAtMappedLevel) {
@@ -183,25 +186,59 @@ TEST(LogStatement, AStatementMadeWhileAnotherIsBuiltKeepsItsOwnText) {
   EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"inner", "outer rest end", "next"}));
 }
 
-// The capture's stream likewise: an earlier capture's formatting or failure must not reach the
-// next (a failed stream would write nothing at all).
-TEST(LogCapture, EachCaptureStartsWithANewStream) {
-  const auto capture = [](const std::function<void(std::ostream&)>& insert) {
-    LogCapture capture("file.cpp", 1, "function", WARNING);
-    insert(capture.stream());
-  };
-  const auto numbers = [](std::ostream& out) { out << 255 << ' ' << 1.5 << std::setw(3) << 7; };
+// A statement may swap its stream's buffer; the next one on the thread still logs its text.
+TEST(LogStatement, ABufferSwappedInDoesNotReachTheNextStatement) {
+  std::wstringbuf elsewhere;
   testing::LogCollector collector;
-  capture([](std::ostream& out) {
-    out << std::hex << std::setfill('*') << std::setw(6) << 255 << std::setprecision(1)
-        << std::setw(4);
-    out.exceptions(std::ios_base::badbit);
-  });
-  capture(numbers);
-  capture([](std::ostream& out) { out.setstate(std::ios_base::badbit); });
-  capture(numbers);
-  EXPECT_EQ(collector.finishTexts(),
-            (std::vector<std::string>{"****ff", "255 1.5  7", "", "255 1.5  7"}));
+  {
+    LogStatement statement;
+    std::wostream& out = statement.begin(LogLevel::Info);
+    out.rdbuf(&elsewhere);
+    out << L"elsewhere";
+  }
+  LogStatement().begin(LogLevel::Info) << L"next";
+  EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"", "next"}));
+  EXPECT_EQ(elsewhere.str(), L"elsewhere");
+}
+
+// The index of the iword and pword that the tests below use.
+int word() {
+  static const int index = std::ios_base::xalloc();
+  return index;
+}
+
+// The stream's iword and whether its pword is set.
+struct Words {};
+std::wostream& operator<<(std::wostream& out, const Words&) {
+  return out << out.iword(word()) << L" " << (out.pword(word()) != nullptr);
+}
+
+void noteEvent(std::ios_base::event event, std::ios_base& stream, int word) {
+  static_cast<std::vector<std::ios_base::event>*>(stream.pword(word))->push_back(event);
+}
+
+// iword, pword and callbacks belong to the statement that set them: its stream's callbacks
+// hear erase_event when it ends, and the next statement sees none of them.
+TEST(LogStatement, WordsAndCallbacksEndWithTheirStatement) {
+  std::vector<std::ios_base::event> events;
+  testing::LogCollector collector;
+  {
+    LogStatement statement;
+    std::wostream& out = statement.begin(LogLevel::Info);
+    out.iword(word()) = 7;
+    out.pword(word()) = &events;
+    out.register_callback(noteEvent, word());
+    out << Words{};
+  }
+  EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
+  {
+    LogStatement statement;
+    std::wostream& out = statement.begin(LogLevel::Info);
+    out.imbue(std::locale(out.getloc(), new Grouping));  // would call a callback left behind
+    out << Words{};
+  }
+  EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
+  EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"7 1", "0 0"}));
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ class Active {
   void send(Job job);
   // Queues one message without building it: a record in the current block.
   void sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
-                   const LEVELS& level, std::string_view text, std::string_view more = {});
+                   const LEVELS& level, std::string_view text);
   void sendMessages(MessageSegment segment);
 
  private:

@@ -16,14 +16,5 @@ void initializeLogging(LogWorker* logger);
 
 namespace internal {
 bool isLoggingInitialized();
-// Detaches the given worker if it is the active one; later captures are dropped.
-void shutDownLoggingForActiveOnly(LogWorker* active);
 }  // namespace internal
 }  // namespace g3
-
-#define G3LOG_CAPTURE(level) \
-  LogCapture(__FILE__, __LINE__, static_cast<const char*>(__func__), level)
-#define LOG(level)            \
-  if (!g3::logLevel(level)) { \
-  } else                      \
-    G3LOG_CAPTURE(level).stream()

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <memory>
 #include <sstream>
-#include <string>
 
 #include "g3log/loglevels.hpp"
 
@@ -20,25 +19,20 @@ struct CaptureStreamReturn {
 }  // namespace internal
 }  // namespace g3
 
+// The stand-in records neither the call site nor the expression, and treats no level as fatal.
 struct LogCapture {
   LogCapture(const char* file, const int line, const char* function, const LEVELS& level,
              const char* expression = "", g3::SignalType fatal_signal = SIGABRT,
              const char* dump = nullptr);
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
-  ~LogCapture();
+  ~LogCapture() noexcept(false);
 
-  // In the state of a new stream: empty, with a new stream's formatting.
+  // In the state of a new stream.
   std::ostringstream& stream() { return *_stream; }
 
   // Building a string stream costs more than all the rest of a capture, so the stand-in reuses
   // the streams of the calling thread's earlier captures.
   std::unique_ptr<std::ostringstream, g3::internal::CaptureStreamReturn> _stream;
-  std::string _stack_trace;
-  const char* _file;
-  const int _line;
-  const char* _function;
-  const LEVELS _level;
-  const char* _expression;
-  const g3::SignalType _fatal_signal;
+  const LEVELS& _level;
 };

@@ -32,8 +32,6 @@ namespace internal {
 const LEVELS CONTRACT{g3::kInternalFatalValue, "CONTRACT"};
 const LEVELS FATAL_SIGNAL{g3::kInternalFatalValue + 1, "FATAL_SIGNAL"};
 const LEVELS FATAL_EXCEPTION{g3::kInternalFatalValue + 2, "FATAL_EXCEPTION"};
-
-inline bool wasFatal(const LEVELS& level) { return level.value >= FATAL.value; }
 }  // namespace internal
 
 // Without dynamic levels every level is enabled.

@@ -14,13 +14,12 @@ namespace g3 {
 struct LogMessage {
   // Made now, on this thread.
   LogMessage(std::string file, int line, std::string function, const LEVELS& level);
+  // The stand-in's own: a message as a sink's thread rebuilds it from its record.
   LogMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
              std::string message);
 
-  std::string level() const { return _level.text; }
   std::string message() const { return _message; }
   std::string& write() const { return _message; }
-  bool wasFatal() const { return internal::wasFatal(_level); }
 
   g3::high_resolution_time_point _timestamp;
   std::thread::id _call_thread_id;

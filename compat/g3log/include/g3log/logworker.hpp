@@ -18,10 +18,9 @@ namespace g3 {
 class LogWorker;
 
 namespace internal {
-// Called from captures on any thread; queues to the active worker, if any. The message's text is
-// text followed by more.
+// Called from captures on any thread; queues to the active worker, if any.
 void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
-                 std::string_view text, std::string_view more);
+                 std::string_view text);
 void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text);
 }  // namespace internal
 
@@ -43,11 +42,9 @@ class LogWorker {
     return std::make_unique<SinkHandle<T>>(sink);
   }
 
-  void save(LogMessageMover msg);
-
  private:
   friend void internal::saveMessage(high_resolution_time_point, std::thread::id, const LEVELS&,
-                                    std::string_view, std::string_view);
+                                    std::string_view);
   friend void internal::deliverQueuedBeforeFatal(const LEVELS&, std::string_view);
 
   LogWorker();

@@ -33,9 +33,9 @@ class MessageBlock {
   std::size_t used() const { return _used; }
   const char* data() const { return _data.get(); }
 
-  // Appends one record whose text is text followed by more; the caller has made sure of the room.
+  // Appends one record; the caller has made sure of the room.
   void append(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
-              std::string_view text, std::string_view more);
+              std::string_view text);
 
  private:
   std::unique_ptr<char[]> _data;

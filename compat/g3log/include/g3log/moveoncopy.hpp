@@ -13,17 +13,6 @@ struct MoveOnCopy {
   MoveOnCopy(MoveOnCopy const& t) : _move_only(std::move(t._move_only)) {}
   MoveOnCopy(MoveOnCopy&& t) : _move_only(std::move(t._move_only)) {}
 
-  MoveOnCopy& operator=(MoveOnCopy const& other) {
-    _move_only = std::move(other._move_only);
-    return *this;
-  }
-  MoveOnCopy& operator=(MoveOnCopy&& other) {
-    _move_only = std::move(other._move_only);
-    return *this;
-  }
-
-  void operator()() { _move_only(); }
   Moveable& get() { return _move_only; }
-  Moveable release() { return std::move(_move_only); }
 };
 }  // namespace g3

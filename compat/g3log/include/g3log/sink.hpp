@@ -4,7 +4,6 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <type_traits>
 
 #include "g3log/active.hpp"
 #include "g3log/logmessage.hpp"
@@ -36,17 +35,6 @@ class Sink : public SinkWrapper {
     auto done = received.get_future();
     _bg->send([&received] { received.set_value(); });
     done.wait();
-  }
-
-  // Runs call(args...) on the sink's thread, after every message sent before it.
-  template <class Call, class... Args>
-  auto async(Call call, Args&&... args) -> std::future<std::invoke_result_t<Call, T*, Args...>> {
-    using Result = std::invoke_result_t<Call, T*, Args...>;
-    auto task = std::make_shared<std::packaged_task<Result()>>(
-        std::bind(call, _real_sink.get(), std::forward<Args>(args)...));
-    auto result = task->get_future();
-    _bg->send([task] { (*task)(); });
-    return result;
   }
 
  private:

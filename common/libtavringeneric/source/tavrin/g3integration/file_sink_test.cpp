@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "tavrin/g3integration/log_line_format.h"
 #include "tavrin/log.h"
@@ -88,34 +87,28 @@ TEST_F(FileSinkTest, ExistingFileGetsTheMarkOnlyWhenEmpty) {
   }
 }
 
+// Which level a message has is the level mapping's business (log_test.cpp); here, the comparison
+// with the maximum: at most, signed.
 TEST_F(FileSinkTest, WritesOnlyLevelsUpToItsMaximum) {
-  const std::vector<LEVELS> levels = {
-      semiFATAL, WARNING, INFO, DEBUG, FATAL, g3::internal::CONTRACT, LEVELS(7, "seven"),
-  };
   struct Case {
     int maxLevel;
-    std::vector<bool> written;  // per entry of levels
+    LEVELS level;
+    bool written;
   };
   const Case cases[] = {
-      {3, {true, true, true, false, false, false, false}},
-      {2, {true, true, false, false, false, false, false}},
-      {0, {false, false, false, false, false, false, false}},
-      {-5, {false, false, false, false, false, false, false}},
-      {4, {true, true, true, true, true, true, true}},
+      {3, INFO, true},        {3, DEBUG, false}, {3, FATAL, false},
+      {2, WARNING, true},     {2, INFO, false},  {0, semiFATAL, false},
+      {-5, semiFATAL, false}, {4, DEBUG, true},  {4, FATAL, true},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(file());
     std::string expected = kMark;
     {
       FileSink sink(folder(), L"test.log", c.maxLevel);
-      for (std::size_t i = 0; i < levels.size(); ++i) {
-        const auto message = makeMessage(levels[i], "level " + std::to_string(levels[i].value));
-        EXPECT_EQ(sink.shouldLog(message), c.written[i]) << c.maxLevel << " " << levels[i].value;
-        const std::string line = send(sink, message);
-        if (c.written[i]) expected += line;
-      }
+      const std::string line = send(sink, makeMessage(c.level, "text"));
+      if (c.written) expected += line;
     }
-    EXPECT_EQ(content(), expected) << "maximum level " << c.maxLevel;
+    EXPECT_EQ(content(), expected) << "maximum level " << c.maxLevel << ", level " << c.level.value;
   }
 }
 

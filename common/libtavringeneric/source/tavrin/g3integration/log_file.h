@@ -1,4 +1,5 @@
 // The log file: shared with other writers, every piece of text appended at its current end.
+// Failures: reports nothing; a file that cannot be opened, or a lost write, shows as missing lines.
 #pragma once
 
 #include <chrono>
@@ -18,8 +19,7 @@ constexpr std::chrono::milliseconds kLogFileLockWait{500};
 class LogFile {
  public:
   // Opens the file, or creates it; the folder is not created. A file that holds no bytes gets
-  // the UTF-8 byte-order mark. A file that cannot be opened leaves the object without one,
-  // silently.
+  // the UTF-8 byte-order mark. A file that cannot be opened leaves the object without one.
   explicit LogFile(const std::wstring& path);
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
@@ -28,7 +28,7 @@ class LogFile {
   bool isOpen() const { return handle_ != kNoFile; }
 
   // Writes the text at the current end of the file with one write, as one step also against other
-  // processes appending to the same file; a failure loses the text, unreported.
+  // processes appending to the same file; a failure loses the text.
   void append(const std::string& bytes);
 
  private:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ratio>
+#include <string_view>
 
 #include "g3log/time.hpp"
 #include "tavrin/g3integration/calendar_time.h"
@@ -142,19 +143,9 @@ const char* levelName(int level) {
 }  // namespace
 
 std::string formatLogLine(const g3::LogMessage& message) {
-  return formatLogLine(g3::to_system_time(message._timestamp),
-                       cachedThreadIdText(message._call_thread_id), fromG3Level(message._level),
-                       message.write());  // write() gives the text without a copy
-}
-
-std::string formatLogLine(const g3::LogMessage& message, const std::string& threadId) {
-  return formatLogLine(g3::to_system_time(message._timestamp), threadId,
-                       fromG3Level(message._level), message.write());
-}
-
-std::string formatLogLine(g3::system_time_point moment, std::string_view threadId, int level,
-                          std::string_view text) {
-  const MomentFields fields = splitMoment(moment);
+  const MomentFields fields = splitMoment(g3::to_system_time(message._timestamp));
+  const std::string& threadId = cachedThreadIdText(message._call_thread_id);
+  const std::string& text = message.write();  // the text without a copy
   // The two date-times and what stands around them, written in place, then copied once.
   char head[2 * kDateTimeRoom + 16];
   char* at = putText(head, "- ");
@@ -168,7 +159,7 @@ std::string formatLogLine(g3::system_time_point moment, std::string_view threadI
   line.append(head, at);
   appendPadded(line, threadId, 8, ' ');
   line += ']';
-  appendPadded(line, levelName(level), 8, ' ');
+  appendPadded(line, levelName(fromG3Level(message._level)), 8, ' ');
   line += ": ";
   line += text;
   line += '\n';

@@ -34,6 +34,7 @@ g3::high_resolution_time_point timestampAt(std::int64_t utcSeconds, std::int64_t
                          desired - g3::to_system_time(reference));
 }
 
+// A message made on this thread, at the moment.
 g3::LogMessage makeMessage(const LEVELS& level, const std::string& text, std::int64_t utcSeconds,
                            std::int64_t nanos) {
   g3::LogMessage message("file.cpp", 207, "function", level);
@@ -42,11 +43,20 @@ g3::LogMessage makeMessage(const LEVELS& level, const std::string& text, std::in
   return message;
 }
 
+// The line with the thread id between its brackets replaced by "thread": which id a line shows,
+// and how it is aligned, is tested on its own below.
+std::string withThreadMasked(const std::string& line) {
+  const auto open = line.find(") [");
+  const auto close = line.find(']', open);
+  if (open == std::string::npos || close == std::string::npos) return line;
+  return line.substr(0, open + 3) + "thread" + line.substr(close);
+}
+
 TEST(LogLineFormat, WorkedExample) {
   testing::ScopedTimeZone zone("LOC-1");
   const auto message = makeMessage(WARNING, "Initialising Winsock...", kMarch5, 45000000);
-  EXPECT_EQ(formatLogLine(message, "5120"),
-            "- 2024-03-05 14:07:09.045 UTC (2024-03-05 15:07:09.045) [    5120] Warning: "
+  EXPECT_EQ(withThreadMasked(formatLogLine(message)),
+            "- 2024-03-05 14:07:09.045 UTC (2024-03-05 15:07:09.045) [thread] Warning: "
             "Initialising Winsock...\n");
 }
 
@@ -70,7 +80,8 @@ TEST(LogLineFormat, BothTimesShowTheSameMoment) {
   for (const auto& c : cases) {
     testing::ScopedTimeZone zone(c.zone);
     const auto message = makeMessage(INFO, "t", c.utcSeconds, c.nanos);
-    EXPECT_EQ(formatLogLine(message, "1"), std::string("- ") + c.times + " [       1]    Info: t\n")
+    EXPECT_EQ(withThreadMasked(formatLogLine(message)),
+              std::string("- ") + c.times + " [thread]    Info: t\n")
         << c.zone << " " << c.utcSeconds << " " << c.nanos;
   }
 }
@@ -82,7 +93,7 @@ TEST(LogLineFormat, AChangeOfTimeZoneShowsWithinTheSameSecond) {
                                   "(2024-03-05 15:07:09.045)"};
   for (std::size_t i = 0; i < 3; ++i) {
     testing::ScopedTimeZone zone(zones[i].c_str());
-    const std::string line = formatLogLine(message, "1");
+    const std::string line = formatLogLine(message);
     EXPECT_NE(line.find("2024-03-05 14:07:09.045 UTC " + expected[i]), std::string::npos)
         << zones[i] << ": " << line;
   }
@@ -90,7 +101,7 @@ TEST(LogLineFormat, AChangeOfTimeZoneShowsWithinTheSameSecond) {
 
 TEST(LogLineFormat, TextIsCopiedByteForByte) {
   testing::ScopedTimeZone zone("LOC-1");
-  const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [      42]";
+  const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [thread]";
   const std::string texts[] = {
       "",
       "first\nsecond\n",
@@ -99,28 +110,8 @@ TEST(LogLineFormat, TextIsCopiedByteForByte) {
       "carriage\r\nreturn",
   };
   for (const auto& text : texts) {
-    EXPECT_EQ(formatLogLine(makeMessage(WARNING, text, kMarch5, 0), "42"),
+    EXPECT_EQ(withThreadMasked(formatLogLine(makeMessage(WARNING, text, kMarch5, 0))),
               prefix + " Warning: " + text + "\n");
-  }
-}
-
-TEST(LogLineFormat, ThreadIdRightAlignedInEightColumns) {
-  testing::ScopedTimeZone zone("LOC-1");
-  const auto message = makeMessage(INFO, "x", kMarch5, 0);
-  const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [";
-  struct Case {
-    const char* id;
-    const char* field;
-  };
-  const Case cases[] = {
-      {"7", "       7"},
-      {"5120", "    5120"},
-      {"12345678", "12345678"},
-      {"123456789", "123456789"},
-      {"140737353930496", "140737353930496"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(formatLogLine(message, c.id), prefix + c.field + "]    Info: x\n") << c.id;
   }
 }
 
@@ -131,39 +122,37 @@ TEST(LogLineFormat, LevelNamesRightAlignedInEightColumns) {
     const char* field;
   };
   const Case cases[] = {
-      {semiFATAL, "   Error"},
-      {WARNING, " Warning"},
-      {INFO, "    Info"},
-      {DEBUG, "   Debug"},
-      {FATAL, "   Debug"},
-      {g3::internal::CONTRACT, "   Debug"},
-      {g3::internal::FATAL_SIGNAL, "   Debug"},
-      {LEVELS(500, "renamed"), " Warning"},
+      // One level of each name; which g3log levels map to which is tabled in log_test.cpp.
+      {semiFATAL, "   Error"}, {WARNING, " Warning"}, {INFO, "    Info"},
+      {DEBUG, "   Debug"},     {FATAL, "   Debug"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(formatLogLine(makeMessage(c.level, "x", kMarch5, 0), "1"),
-              "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [       1]" +
+    EXPECT_EQ(withThreadMasked(formatLogLine(makeMessage(c.level, "x", kMarch5, 0))),
+              "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [thread]" +
                   std::string(c.field) + ": x\n")
         << c.level.value;
   }
 }
 
-TEST(LogLineFormat, ThreadIdAsTheStandardLibraryPrintsIt) {
+// A thread that noted no system id (thread_id.h) is shown by its id as the standard library
+// prints it, right-aligned in eight columns or more: on POSIX such ids are wider than eight
+// digits, under mingw they are small numbers.
+TEST(LogLineFormat, ThreadIdAsTheStandardLibraryPrintsItRightAligned) {
   testing::ScopedTimeZone zone("LOC-1");
   std::unique_ptr<g3::LogMessage> message;
-  std::string printedId;
+  std::string printed;
   std::thread([&] {
-    message = std::make_unique<g3::LogMessage>("file.cpp", 1, "function", INFO);
+    message = std::make_unique<g3::LogMessage>(makeMessage(INFO, "x", kMarch5, 0));
     std::ostringstream id;
     id << std::this_thread::get_id();
-    printedId = id.str();
+    printed = id.str();
   }).join();
-  message->_timestamp = timestampAt(kMarch5, 0);
-  message->write() = "from another thread";
-
-  ASSERT_NE(printedId, "");
-  EXPECT_NE(message->_call_thread_id, std::this_thread::get_id());
-  EXPECT_EQ(formatLogLine(*message), formatLogLine(*message, printedId));
+  ASSERT_NE(printed, "");
+  ASSERT_NE(message->_call_thread_id, std::this_thread::get_id());
+  const std::string field =
+      printed.size() < 8 ? std::string(8 - printed.size(), ' ') + printed : printed;
+  EXPECT_EQ(formatLogLine(*message),
+            "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [" + field + "]    Info: x\n");
 }
 
 }  // namespace

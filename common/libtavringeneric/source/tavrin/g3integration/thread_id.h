@@ -2,6 +2,7 @@
 // a message; on Windows that is not the system's thread id (mingw numbers its threads 1, 2, ...
 // in every process, so runs appended to one file could not be told apart by it). So a thread
 // notes its system id under its std::thread::id before it hands its first message to g3log.
+// Failures: none but memory's.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "tavrin/g3integration/thread_id.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
+#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -15,15 +17,14 @@ namespace Log {
 namespace g3integration {
 namespace {
 
-// The id between the brackets of the line whose message is text, or "" when there is none.
+// The thread id of the line whose text is text, or "" when there is none.
 std::string threadIdOfLine(const std::string& log, const std::string& text) {
-  const std::string tail = " Warning: " + text + "\n";
-  const auto end = log.find(tail);
-  if (end == std::string::npos) return "";
-  const auto close = log.rfind(']', end);
-  const auto open = log.rfind('[', close);
-  const auto digits = log.find_first_not_of(' ', open + 1);
-  return log.substr(digits, close - digits);
+  std::istringstream lines(log.substr(3));  // after the byte-order mark
+  for (std::string line; std::getline(lines, line);) {
+    const auto parts = testing::parseLogLine(line);
+    if (parts && parts->text == text) return parts->thread;
+  }
+  return "";
 }
 
 // mingw's std::thread::id numbers threads 1, 2, ... in every process; the line shows the
