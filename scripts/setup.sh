@@ -6,7 +6,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 
 packages=(
-  g++ cmake ninja-build make pkg-config clang-format
+  g++ cmake ninja-build make pkg-config clang-format clang-tidy
   libboost-dev libboost-program-options-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libspdlog-dev
   g++-mingw-w64-x86-64-posix wine64

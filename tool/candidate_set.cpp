@@ -11,6 +11,7 @@ namespace {
 // high half, the second (or 0 for a single unit, which sorts first) in the low half. Values that
 // UTF-16 cannot hold sort after everything, each apart.
 std::uint64_t utf16Key(wchar_t c) {
+  // NOLINTNEXTLINE(bugprone-signed-char-misuse): a code unit or point, never negative
   const std::uint32_t value = static_cast<std::make_unsigned_t<wchar_t>>(c);
   if (value < 0x10000 || value > 0x10FFFF) return std::uint64_t{value} << 16;
   const std::uint32_t offset = value - 0x10000;

@@ -29,7 +29,7 @@ TEST(Active, HandlesMessagesAndJobsInTheOrderSentThenStops) {
       }
     });
     active.sendMessage(timestamp, other, LEVELS(999, "semiFATAL"), "first");
-    active.send([&order] { order.push_back("job"); });
+    active.send([&order] { order.emplace_back("job"); });
     active.sendMessage(timestamp, other, INFO, large);
     active.sendMessage(timestamp, std::this_thread::get_id(), WARNING, "");
     active.sendMessage(timestamp, other, INFO, "last");

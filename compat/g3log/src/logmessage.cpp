@@ -3,6 +3,7 @@
 #include <utility>
 
 namespace g3 {
+// NOLINTNEXTLINE(performance-unnecessary-value-param): declared as upstream g3log declares it
 LogMessage::LogMessage(std::string /*file*/, int /*line*/, std::string /*function*/,
                        const LEVELS& level)
     : _timestamp(std::chrono::high_resolution_clock::now()),

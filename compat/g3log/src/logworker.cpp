@@ -101,7 +101,7 @@ LogWorker::~LogWorker() {
   _bg.reset();
 }
 
-void LogWorker::addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink) {
+void LogWorker::addWrappedSink(const std::shared_ptr<internal::SinkWrapper>& sink) {
   std::promise<void> taken;
   auto done = taken.get_future();
   _bg->send([this, sink, &taken] {

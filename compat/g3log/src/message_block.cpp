@@ -31,6 +31,7 @@ void MessageBlock::append(high_resolution_time_point timestamp, std::thread::id 
   char* at = _data.get() + _used;
   std::memcpy(at, &head, sizeof head);
   at += sizeof head;
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): a record's bytes, not a C string
   std::memcpy(at, level.text.data(), level.text.size());
   at += level.text.size();
   if (!text.empty()) std::memcpy(at, text.data(), text.size());

@@ -13,7 +13,7 @@ namespace {
 // inserted).
 constexpr std::size_t kKeptStreams = 4;
 // A stream keeps its buffer; one that held a long message is not kept.
-constexpr std::streamoff kKeptTextSize = 16 * 1024;
+constexpr std::streamoff kKeptTextSize = std::streamoff{16} * 1024;
 
 thread_local bool t_poolGone = false;
 

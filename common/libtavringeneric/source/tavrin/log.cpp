@@ -12,6 +12,8 @@
 namespace TavrinDesk {
 namespace Log {
 
+// A g3log level holds a std::string; like g3log's own levels, this one is made before main.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const LEVELS semiFATAL{999, "semiFATAL"};
 
 LEVELS toG3Level(int level) {

@@ -83,7 +83,7 @@ class GatedFileSink {
 
   void receiveLogMessage(g3::LogMessageMover message) {
     gate_.wait();
-    sink_.receiveLogMessage(message);
+    sink_.receiveLogMessage(std::move(message));
   }
 
  private:

@@ -12,7 +12,7 @@ namespace {
 // inserted).
 constexpr std::size_t kKeptStreams = 4;
 // A stream keeps its buffer; one that held a long text is not kept.
-constexpr std::streamoff kKeptTextSize = 16 * 1024;
+constexpr std::streamoff kKeptTextSize = std::streamoff{16} * 1024;
 
 thread_local bool t_poolGone = false;
 
@@ -22,6 +22,7 @@ struct StreamPool {
   std::vector<std::unique_ptr<std::wostringstream>> streams;
   ~StreamPool() { t_poolGone = true; }  // a statement made later, at thread exit, gets its own
 };
+// NOLINTNEXTLINE(cert-err58-cpp): made at a thread's first statement, which a failure reaches
 thread_local StreamPool t_pool;
 
 // Everything a statement may have done to its stream, undone.

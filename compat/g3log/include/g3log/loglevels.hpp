@@ -22,6 +22,8 @@ static const int kFatalValue = 1000;
 static const int kInternalFatalValue = 2000;
 }  // namespace g3
 
+// The levels as upstream g3log declares them: objects that hold a std::string, made before main.
+// NOLINTBEGIN(cert-err58-cpp)
 const LEVELS DEBUG{g3::kDebugValue, "DEBUG"};
 const LEVELS INFO{g3::kInfoValue, "INFO"};
 const LEVELS WARNING{g3::kWarningValue, "WARNING"};
@@ -32,6 +34,7 @@ namespace internal {
 const LEVELS CONTRACT{g3::kInternalFatalValue, "CONTRACT"};
 const LEVELS FATAL_SIGNAL{g3::kInternalFatalValue + 1, "FATAL_SIGNAL"};
 const LEVELS FATAL_EXCEPTION{g3::kInternalFatalValue + 2, "FATAL_EXCEPTION"};
+// NOLINTEND(cert-err58-cpp)
 }  // namespace internal
 
 // Without dynamic levels every level is enabled.

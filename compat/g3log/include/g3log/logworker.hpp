@@ -48,7 +48,7 @@ class LogWorker {
   friend void internal::deliverQueuedBeforeFatal(const LEVELS&, std::string_view);
 
   LogWorker();
-  void addWrappedSink(std::shared_ptr<internal::SinkWrapper> sink);
+  void addWrappedSink(const std::shared_ptr<internal::SinkWrapper>& sink);
 
   std::vector<std::shared_ptr<internal::SinkWrapper>> _sinks;  // touched on the worker thread
   std::unique_ptr<internal::Active> _bg;

@@ -20,7 +20,7 @@ namespace internal {
 class MessageBlock {
  public:
   // Large enough that taking a block's records costs one lock for hundreds of messages.
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
   explicit MessageBlock(std::size_t capacity)
       : _data(std::make_unique<char[]>(capacity)), _capacity(capacity) {}

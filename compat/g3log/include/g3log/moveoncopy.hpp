@@ -11,7 +11,7 @@ struct MoveOnCopy {
 
   explicit MoveOnCopy(Moveable&& m) : _move_only(std::move(m)) {}
   MoveOnCopy(MoveOnCopy const& t) : _move_only(std::move(t._move_only)) {}
-  MoveOnCopy(MoveOnCopy&& t) : _move_only(std::move(t._move_only)) {}
+  MoveOnCopy(MoveOnCopy&& t) noexcept : _move_only(std::move(t._move_only)) {}
 
   Moveable& get() { return _move_only; }
 };
