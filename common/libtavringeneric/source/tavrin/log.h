@@ -3,7 +3,7 @@
 // A statement is one expression:
 //   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << L"text" << 42;
 // Its text is queued to g3log as one message when the expression ends.
-// Failures: only exceptions (an insertion's, memory's), after the text so far is queued.
+// Failures: only exceptions, of an insertion or of memory; the text inserted before one is queued.
 #pragma once
 
 #include <memory>

@@ -1,6 +1,5 @@
 // The client's per-user folders, and the start of logging into the log file.
-// Failures: none reported; with no known data folder the paths are relative, with no log folder
-// no lines.
+// Failures: none reported; without a data folder the paths turn relative, without logs no lines.
 #pragma once
 
 #include <string>

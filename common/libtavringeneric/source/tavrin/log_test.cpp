@@ -213,8 +213,9 @@ std::wostream& operator<<(std::wostream& out, const Words&) {
   return out << out.iword(word()) << L" " << (out.pword(word()) != nullptr);
 }
 
-void noteEvent(std::ios_base::event event, std::ios_base& stream, int word) {
-  static_cast<std::vector<std::ios_base::event>*>(stream.pword(word))->push_back(event);
+// A callback that notes each event in the vector its pword points to.
+void noteEvent(std::ios_base::event event, std::ios_base& stream, int index) {
+  static_cast<std::vector<std::ios_base::event>*>(stream.pword(index))->push_back(event);
 }
 
 // iword, pword and callbacks belong to the statement that set them: its stream's callbacks

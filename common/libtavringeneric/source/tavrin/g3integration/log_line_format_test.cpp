@@ -121,8 +121,8 @@ TEST(LogLineFormat, LevelNamesRightAlignedInEightColumns) {
     LEVELS level;
     const char* field;
   };
+  // One level of each name; which g3log levels map to which is tabled in log_test.cpp.
   const Case cases[] = {
-      // One level of each name; which g3log levels map to which is tabled in log_test.cpp.
       {semiFATAL, "   Error"}, {WARNING, " Warning"}, {INFO, "    Info"},
       {DEBUG, "   Debug"},     {FATAL, "   Debug"},
   };
