@@ -5,6 +5,9 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "g3log/loglevels.hpp"
@@ -16,6 +19,10 @@ namespace internal {
 // always ends the process.
 constexpr std::chrono::seconds kFatalDeliveryBound{10};
 
+// The signals handled, as g3log handles them.
+constexpr int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
+constexpr std::size_t kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
+
 // Per system (crash_handler_*.cpp).
 // Installs the handlers, once per process; later calls do nothing.
 void installCrashHandling();
@@ -23,7 +30,12 @@ void installCrashHandling();
 // program's threads, never on one that the delivery waits for.
 void blockAsynchronousFatalSignals();
 
-// Portable, for the handlers (logworker.cpp, active.cpp).
+// Portable, for the handlers (crash_handler.cpp, logworker.cpp, active.cpp).
+// True for the first fatal event of the process only: that one delivers, a later one on another
+// thread waits until the process ends.
+bool claimFatalHandling();
+// The text of the fatal message for a signal, e.g. "Received fatal signal: SIGSEGV(11)".
+std::string fatalSignalText(int signal);
 // Queues a message at level with text to the active worker, then waits, at most
 // kFatalDeliveryBound, until every sink has handled it and everything queued before it. Does
 // nothing on the logging's own threads, which the delivery needs, or while this thread is in the

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <string>
 
 #include "crash_handler.h"
 
@@ -10,29 +9,12 @@ namespace g3 {
 namespace internal {
 namespace {
 
-const int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
-
 // The actions in place before ours, put back before the process ends, so that it ends as it
 // would have without the logging.
-struct sigaction g_previous[sizeof kFatalSignals / sizeof kFatalSignals[0]];
-
-const char* signalName(int signal) {
-  switch (signal) {
-    case SIGABRT:
-      return "SIGABRT";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGILL:
-      return "SIGILL";
-    case SIGSEGV:
-      return "SIGSEGV";
-    default:
-      return "SIGTERM";
-  }
-}
+struct sigaction g_previous[kFatalSignalCount];
 
 void restorePreviousActions() {
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
     sigaction(kFatalSignals[i], &g_previous[i], nullptr);
 }
 
@@ -44,17 +26,13 @@ void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
     deferFatalSignal(signal);
     return;
   }
-  // Only the first fatal event delivers; another thread's waits here until the process ends.
-  static std::atomic<bool> handling{false};
-  if (handling.exchange(true)) {
+  if (!claimFatalHandling()) {
     for (;;) pause();
   }
   // The delivery is not async-signal-safe (neither is g3log's): should it deadlock, the alarm's
   // default action still ends the process.
   alarm(static_cast<unsigned>(kFatalDeliveryBound.count()) + 5);
-  const std::string text = std::string("Received fatal signal: ") + signalName(signal) + "(" +
-                           std::to_string(signal) + ")";
-  deliverQueuedBeforeFatal(FATAL_SIGNAL, text);
+  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal));
   alarm(0);
   restorePreviousActions();
   if (sent) raise(signal);  // delivered with the previous action once this handler returns
@@ -69,7 +47,7 @@ void installCrashHandling() {
   sigemptyset(&action.sa_mask);
   action.sa_sigaction = onFatalSignal;
   action.sa_flags = SA_SIGINFO;
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
     sigaction(kFatalSignals[i], &action, &g_previous[i]);
 }
 

@@ -13,11 +13,9 @@ namespace {
 
 using SignalHandler = void (*)(int);
 
-const int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
-
 // What was in place before ours, put back before the process ends, so that it ends as it would
 // have without the logging (mingw's own filter turns some exceptions into signals).
-SignalHandler g_previousHandlers[sizeof kFatalSignals / sizeof kFatalSignals[0]];
+SignalHandler g_previousHandlers[kFatalSignalCount];
 LPTOP_LEVEL_EXCEPTION_FILTER g_previousFilter = nullptr;
 void* g_faultWatch = nullptr;
 
@@ -53,33 +51,17 @@ LONG CALLBACK watchForFaults(EXCEPTION_POINTERS* info) {
   return EXCEPTION_CONTINUE_SEARCH;
 }
 
-const char* signalName(int signal) {
-  switch (signal) {
-    case SIGABRT:
-      return "SIGABRT";
-    case SIGFPE:
-      return "SIGFPE";
-    case SIGILL:
-      return "SIGILL";
-    case SIGSEGV:
-      return "SIGSEGV";
-    default:
-      return "SIGTERM";
-  }
-}
-
 void restorePrevious() {
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
     std::signal(kFatalSignals[i], g_previousHandlers[i]);
   SetUnhandledExceptionFilter(g_previousFilter);
   if (g_faultWatch != nullptr) RemoveVectoredExceptionHandler(g_faultWatch);
   g_faultWatch = nullptr;
 }
 
-// Only the first fatal event delivers; another thread's waits here until the process ends.
+// Another thread's fatal event waits here until the process ends.
 void waitIfAnotherIsHandled() {
-  static std::atomic<bool> handling{false};
-  if (handling.exchange(true)) {
+  if (!claimFatalHandling()) {
     for (;;) Sleep(INFINITE);
   }
 }
@@ -88,9 +70,7 @@ void onFatalSignal(int signal) {
   const bool fault = t_faulting;
   t_faulting = false;
   waitIfAnotherIsHandled();
-  deliverQueuedBeforeFatal(FATAL_SIGNAL, std::string("Received fatal signal: ") +
-                                             signalName(signal) + "(" + std::to_string(signal) +
-                                             ")");
+  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal));
   restorePrevious();
   // After a fault the instruction runs again when this returns, faults again and, with the
   // previous handling in place, ends the process as that fault ends it. A raised signal is
@@ -112,7 +92,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* info) {
 void installCrashHandling() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
-  for (std::size_t i = 0; i < sizeof kFatalSignals / sizeof kFatalSignals[0]; ++i)
+  for (std::size_t i = 0; i < kFatalSignalCount; ++i)
     g_previousHandlers[i] = std::signal(kFatalSignals[i], onFatalSignal);
   g_previousFilter = SetUnhandledExceptionFilter(onUnhandledException);
   g_faultWatch = AddVectoredExceptionHandler(1, watchForFaults);
