@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A process that crashes with log lines still queued: every line reaches the log file, whole and in
-# order (g3log's own fatal message is not written, like every level above Info), and the process
-# ends with the exit status the crash has without logging.
-# Usage: crash_test.sh CRASHING_WRITER COUNT [RUNNER...]
+# order (g3log's own fatal message is not written, like every level above Info), standard error
+# says that the fatal event was handled and the log flushed, as g3log says it, and the process ends
+# with the exit status the crash has without logging, never 0.
+# Usage: crash_test.sh CRASHING_WRITER COUNT G3LOG [RUNNER...]
+#   G3LOG: stand-in, or installed (built against an installed g3log)
 set -u
 writer=$1
 count=$2
-shift 2
+g3log=$3
+shift 3
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
 
@@ -35,7 +38,21 @@ for how in "${ways[@]}"; do
   unlogged=$status
   crash "$how"
   [ "$status" -ne 0 ] && [ "$status" -ne 2 ] || fail "$how: the process did not crash (status $status)"
-  [ "$status" -eq "$unlogged" ] || fail "$how: exit status $status, $unlogged without logging"
+  # Upstream g3log on Windows handles a fault in its vectored exception handler, which it removes
+  # twice: in the handler, and from its worker thread while the handler waits. Under Wine the
+  # second removal frees the handler's entry while the exception dispatcher still uses it, and the
+  # fault ends as an access violation (5) instead of its own code.
+  fault_as_access_violation=0
+  [ "$g3log" = installed ] && [ $windows = 1 ] && [[ $how =~ ^(ill|fpe)$ ]] &&
+    fault_as_access_violation=1
+  if [ "$status" -ne "$unlogged" ] &&
+    ! { [ $fault_as_access_violation = 1 ] && [ "$status" -eq 5 ]; }; then
+    fail "$how: exit status $status, $unlogged without logging"
+  fi
+  grep -qE '\*\*\*\*\* FATAL (SIGNAL|EXCEPTION) RECEIVED' "$scratch/err" ||
+    fail "$how: standard error does not report the fatal event"
+  grep -q 'Log content flushed successfully to sink' "$scratch/err" ||
+    fail "$how: standard error does not say that the log was flushed"
   has_byte_order_mark "$log" || fail "$how: no byte-order mark"
   if [ "$(messages)" != "$expected" ]; then
     fail "$how: the log does not hold the $count lines, whole and in order"
