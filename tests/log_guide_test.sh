@@ -19,14 +19,15 @@ mapfile -t sources < <(
 [ ${#sources[@]} -gt 0 ] || { echo "FAIL: no sources under $top"; exit 1; }
 
 # Prints "FILE<TAB>TEXT" for each literal text of a log statement; \", \' and \\ are decoded,
-# other escapes kept as written (so the guide writes a line feed as \n). A log statement is the expression that begins with
-# LogStatement(): everything up to its ";". In it, a literal is taken as it is; a name that a
-# source defines as a string literal ("NAME[] = L\"...\"", "* const NAME = L\"...\"") is taken
-# by that literal; and a free function called in it (not a member: "x.f(" and "x->f(" are
-# skipped) that a source defines gives the literals its body inserts with "<<", and in turn
-# those of the functions called there. Any other use of the logging than LogStatement() in this
-# code (g3log's LOG macros, a capture of its own) is reported, since its texts could not be
-# read.
+# other escapes kept as written (so the guide writes a line feed as \n). A log statement is the
+# one expression that begins with LogStatement().begin(: everything up to its ";". In it, a
+# literal is taken as it is; a name that a source defines as a constant string literal
+# ("const wchar_t NAME[] = L\"...\"", "const wchar_t* const NAME = L\"...\"") is taken by that
+# literal; and a free function called in it (not a member: "x.f(" and "x->f(" are skipped) that a
+# source defines gives the literals its body inserts with "<<", and in turn those of the
+# functions called there. Any other use of the logging in this code (g3log's LOG macros, a
+# capture of its own) is reported, since its texts could not be read. Exit status 2 after such a
+# report, 3 when no log statement was found at all.
 log_texts() {
   perl - "$@" <<'PERL'
     use strict;
