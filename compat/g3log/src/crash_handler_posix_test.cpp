@@ -13,7 +13,7 @@
 namespace {
 
 struct DiscardingSink {
-  void receive(g3::LogMessageMover /*message*/) {}
+  void receive(const g3::LogMessageMover& /*message*/) {}
 };
 
 // Starts and stops logging over and over, through every call that takes the logging's locks on a
