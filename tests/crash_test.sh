@@ -13,17 +13,29 @@ shift 3
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
 
-# The exit status of one crash; HOW "wait" is ended by a SIGTERM from outside.
+# A crash that has not ended within this time hangs.
+bound_seconds=120
+
+# The exit status of one crash, or "hung"; HOW "wait" is ended by a SIGTERM from outside.
 crash() {  # crash HOW [unlogged]: sets status
+  "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err" &
+  local pid=$!
   if [ "$1" = wait ]; then
-    "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err" &
-    local pid=$!
     for _ in $(seq 600); do grep -q queued "$scratch/out" && break; sleep 0.1; done
     kill -TERM "$pid"
-    wait "$pid"
-  else
-    "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err"
   fi
+  local tenths=0
+  while kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt $((bound_seconds * 10)) ]; do
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid"
+    status=hung
+    return
+  fi
+  wait "$pid"
   status=$?
 }
 
@@ -37,6 +49,10 @@ for how in "${ways[@]}"; do
   crash "$how" unlogged
   unlogged=$status
   crash "$how"
+  if [ "$status" = hung ] || [ "$unlogged" = hung ]; then
+    fail "$how: a crash did not end within $bound_seconds s"
+    continue
+  fi
   [ "$status" -ne 0 ] && [ "$status" -ne 2 ] || fail "$how: the process did not crash (status $status)"
   # Upstream g3log on Windows handles a fault in its vectored exception handler, which it removes
   # twice: in the handler, and from its worker thread while the handler waits. Under Wine the
