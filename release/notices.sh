@@ -66,7 +66,7 @@ while IFS=$'\t' read -r key component text; do
 done <"$table"
 
 order=()  # components in the order of the table's first row for each
-declare -A seen missing
+declare -A seen=() missing=()
 while IFS= read -r input; do
   [ -n "$input" ] || continue
   key=$(key_of "$input")

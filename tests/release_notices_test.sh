@@ -25,7 +25,7 @@ if bash "$notices" "$map" "$build" "$scratch/notices.txt" 2>"$scratch/stderr"; t
     [[ $text == *"$expected"* ]] || fail "the notices lack $what: \"$expected\""
   done <<'EXPECTED'
 mingw-w64|mingw-w64 10.0 (the C runtime, winpthreads and the Windows import libraries)
-mingw-w64's winpthreads|libwinpthread.a
+mingw-w64's winpthreads|libpthread.a
 mingw-w64's licence|2. Redistributions in binary form must reproduce the accompanying
 winpthreads' own copyright|Files: mingw-w64-libraries/winpthreads/*
 GCC's runtime|GCC 12 runtime libraries (libgcc, libstdc++), under the GCC Runtime Library Exception

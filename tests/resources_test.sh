@@ -56,12 +56,6 @@ product_version=$version
 if commit=$(git -C "$source_dir" rev-parse --verify -q HEAD 2>/dev/null); then
   product_version="$version+${commit:0:7}"
 fi
-# Which g3log: the stand-in by name; an installed one by its name and version.
-if [ "$g3log" = stand-in ]; then
-  g3log_pattern=$(utf16 "g3log stand-in")
-else
-  g3log_pattern="$(utf16 "g3log ") [0-9a-f ]*"
-fi
 
 # The texts: each a String entry of type 1 (text), its key, a NUL, padding to 32 bits, the value
 # and a NUL.
@@ -75,8 +69,15 @@ ProductVersion|$product_version
 FileVersion|$version
 OriginalFilename|DiagnosticApp.exe
 TEXTS
-pattern=" 0001 $(utf16 Comments) 0000( 0000)? $g3log_pattern 0000 "
-[[ $words =~ $pattern ]] || fail "the Comments in the version resource do not name the g3log ($g3log)"
+# The Comments say which g3log the exe is built on: the stand-in, or an installed one by name.
+comments=" 0001 $(utf16 Comments) 0000( 0000)? "
+stand_in="$comments$(utf16 "g3log stand-in") 0000 "
+installed="$comments$(utf16 "g3log ")( [0-9a-f]{4})+ 0000 "
+if [ "$g3log" = stand-in ]; then
+  [[ $words =~ $stand_in ]] || fail "the Comments in the version resource do not say \"g3log stand-in\""
+elif [[ $words =~ $stand_in || ! $words =~ $installed ]]; then
+  fail "the Comments in the version resource do not name an installed g3log"
+fi
 
 # Windows shows the texts of the block named after the language and code page that the
 # Translation entry (type 0, binary) announces; a block under any other name stays unseen.
