@@ -66,7 +66,7 @@ entries=$(zipinfo -1 "$dist/$zip_name")
 expected="$name/"$'\n'"$name/DiagnosticApp.exe"$'\n'"$name/README.txt"$'\n'"$name/THIRD-PARTY-NOTICES.txt"
 [ "$entries" = "$expected" ] || fail "the zip holds"$'\n'"$entries"$'\n'"expected"$'\n'"$expected"
 moment=$(TZ=UTC date -d "@$((epoch - epoch % 2))" +%Y%m%d.%H%M%S)
-while read -r permissions _ _ _ _ _ _ when entry; do
+while read -r permissions _ _ _ _ _ when entry; do
   case $entry in
     */) [ "$permissions" = drwxr-xr-x ] || fail "$entry has permissions $permissions" ;;
     *) [ "$permissions" = -rw-r--r-- ] || fail "$entry has permissions $permissions" ;;
