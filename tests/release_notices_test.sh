@@ -4,7 +4,7 @@
 # the link that release/notices.tsv does not know stops it, naming the library, and writes no
 # notices.
 # Usage: release_notices_test.sh MAP BUILD_DIR   (the Windows build's link map and build folder)
-set -u
+set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 notices="$here/../release/notices.sh"
 map=$1

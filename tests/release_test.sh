@@ -8,7 +8,7 @@
 # The commit is the source folder's tracked files as they are now (git stash create), so that
 # uncommitted changes are tested too.
 # Usage: release_test.sh SOURCE VERSION [RUNNER...]   (VERSION: the project's, e.g. 1.0.0)
-set -u
+set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$1" && pwd)
 version=$2
@@ -97,7 +97,8 @@ notices_lines=$(wc -l <"$dist/$name/THIRD-PARTY-NOTICES.txt")
 
 # The exe: stripped, and no folder of this machine in it, as ASCII or UTF-16 text.
 exe="$dist/$name/DiagnosticApp.exe"
-x86_64-w64-mingw32-objdump -t "$exe" 2>/dev/null | grep -q '^\[' && fail "the exe has a symbol table"
+symbols=$(x86_64-w64-mingw32-objdump -t "$exe" 2>&1)
+[[ $symbols == *"no symbols"* ]] || fail "the exe has a symbol table: $(head -c 300 <<<"$symbols")"
 strings -a "$exe" >"$scratch/strings"
 strings -a -el "$exe" >>"$scratch/strings"
 for folder in "$scratch" "$source_dir" "$deps" "$HOME"; do
