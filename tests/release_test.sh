@@ -27,7 +27,7 @@ done
 name="DiagnosticApp-$version"
 zip_name="$name-win64.zip"
 
-commit=$(git -C "$source_dir" stash create) || { echo "FAIL: $source_dir is no git checkout"; exit 1; }
+commit=$(git -C "$source_dir" -c user.name=release-test -c user.email=release-test@localhost stash create) || { echo "FAIL: $source_dir is no git checkout"; exit 1; }
 [ -n "$commit" ] || commit=$(git -C "$source_dir" rev-parse HEAD)
 deps=$(realpath "$source_dir/build/deps")
 
@@ -61,11 +61,11 @@ listed=$(cut -d' ' -f3- "$dist/SHA256SUMS")
 [ "$listed" = "$zip_name"$'\n'"$name/DiagnosticApp.exe" ] || fail "SHA256SUMS lists"$'\n'"$listed"
 
 # The zip: one folder, three files, in this order; read-only for group and others; all at the
-# commit's time (the zip keeps even seconds, in local time: read in UTC).
+# commit's time (the zip keeps local time in even seconds, an odd one rounded up: read in UTC).
 entries=$(zipinfo -1 "$dist/$zip_name")
 expected="$name/"$'\n'"$name/DiagnosticApp.exe"$'\n'"$name/README.txt"$'\n'"$name/THIRD-PARTY-NOTICES.txt"
 [ "$entries" = "$expected" ] || fail "the zip holds"$'\n'"$entries"$'\n'"expected"$'\n'"$expected"
-moment=$(TZ=UTC date -d "@$((epoch - epoch % 2))" +%Y%m%d.%H%M%S)
+moment=$(TZ=UTC date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
 while read -r permissions _ _ _ _ _ when entry; do
   case $entry in
     */) [ "$permissions" = drwxr-xr-x ] || fail "$entry has permissions $permissions" ;;
