@@ -14,6 +14,7 @@ packages=(
   net-tools time e2fsprogs util-linux
   dpkg-dev xz-utils
   icoutils libxml2-utils
+  git zip unzip osslsigncode openssl
 )
 
 missing=()

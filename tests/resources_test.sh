@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # The Windows build carries a version resource (what Windows shows under the file's Properties)
 # and an application manifest, read back from the built file; and with them it still starts.
-# Usage: resources_test.sh TOOL.exe VERSION [RUNNER...]   (VERSION: the project's, e.g. 1.0.0)
+# Usage: resources_test.sh TOOL.exe VERSION SOURCE G3LOG [RUNNER...]
+#   VERSION: the project's, e.g. 1.0.0; SOURCE: the source folder, whose commit the product version
+#   names; G3LOG: stand-in or installed, the g3log the exe is built on
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$1
 version=$2
-shift 2
+source_dir=$3
+g3log=$4
+shift 4
 runner=("$@")
 source "$here/tool_environment.sh"
 for program in wrestool xmllint iconv; do
@@ -46,6 +50,13 @@ else
     fail "fixed product version is $product_high $product_low, expected $high $low ($version.0)"
 fi
 
+# The product version names the commit of the sources (its first seven hex digits), so that a log
+# can be tied to the build that wrote it.
+product_version=$version
+if commit=$(git -C "$source_dir" rev-parse --verify -q HEAD 2>/dev/null); then
+  product_version="$version+${commit:0:7}"
+fi
+
 # The texts: each a String entry of type 1 (text), its key, a NUL, padding to 32 bits, the value
 # and a NUL.
 while IFS='|' read -r key value; do
@@ -54,10 +65,19 @@ while IFS='|' read -r key value; do
 done <<TEXTS
 ProductName|DiagnosticApp
 FileDescription|Tavrin Desk diagnostics collector
-ProductVersion|$version
+ProductVersion|$product_version
 FileVersion|$version
 OriginalFilename|DiagnosticApp.exe
 TEXTS
+# The Comments say which g3log the exe is built on: the stand-in, or an installed one by name.
+comments=" 0001 $(utf16 Comments) 0000( 0000)? "
+stand_in="$comments$(utf16 "g3log stand-in") 0000 "
+installed="$comments$(utf16 "g3log ")( [0-9a-f]{4})+ 0000 "
+if [ "$g3log" = stand-in ]; then
+  [[ $words =~ $stand_in ]] || fail "the Comments in the version resource do not say \"g3log stand-in\""
+elif [[ $words =~ $stand_in || ! $words =~ $installed ]]; then
+  fail "the Comments in the version resource do not name an installed g3log"
+fi
 
 # Windows shows the texts of the block named after the language and code page that the
 # Translation entry (type 0, binary) announces; a block under any other name stays unseen.
@@ -94,5 +114,5 @@ run_tool --help
 cat "$scratch/stdout" "$scratch/stderr" | cmp -s - "$here/help.txt" ||
   fail "--help printed something else than the options"
 
-echo "resources: version $version, manifest asInvoker, Windows 10 and 11"
+echo "resources: version $product_version on the g3log $g3log, manifest asInvoker, Windows 10 and 11"
 finish resources

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The release's third-party notices come from the exe's link map: every third-party library in
+# the link is named, with its licence text, and the project's own archives are not; a library in
+# the link that release/notices.tsv does not know stops it, naming the library, and writes no
+# notices.
+# Usage: release_notices_test.sh MAP BUILD_DIR   (the Windows build's link map and build folder)
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+notices="$here/../release/notices.sh"
+map=$1
+build=$2
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# --- The link as it is.
+if bash "$notices" "$map" "$build" "$scratch/notices.txt" 2>"$scratch/stderr"; then
+  text=$(cat "$scratch/notices.txt")
+  # Each component with the files it came from, and a line of its licence text.
+  while IFS='|' read -r what expected; do
+    [[ $text == *"$expected"* ]] || fail "the notices lack $what: \"$expected\""
+  done <<'EXPECTED'
+mingw-w64|mingw-w64 10.0 (the C runtime, winpthreads and the Windows import libraries)
+mingw-w64's winpthreads|libpthread.a
+mingw-w64's licence|2. Redistributions in binary form must reproduce the accompanying
+winpthreads' own copyright|Files: mingw-w64-libraries/winpthreads/*
+GCC's runtime|GCC 12 runtime libraries (libgcc, libstdc++), under the GCC Runtime Library Exception
+libstdc++|libstdc++.a
+libgcc|libgcc.a
+the runtime library exception|GCC RUNTIME LIBRARY EXCEPTION
+Boost|Boost 1.74 (Boost.ProgramOptions, and the header-only Boost libraries compiled into the tool)
+Boost.ProgramOptions' archive|libboost_program_options.a
+Boost's licence|Boost Software License - Version 1.0 - August 17th, 2003
+EXPECTED
+  # The GCC runtime is one component, though two packages ship its archives; the project's own
+  # archives need no notice.
+  count=$(grep -c '^[0-9]*\. GCC 12 runtime libraries' <<<"$text")
+  [ "$count" -eq 1 ] || fail "the GCC runtime has $count sections, expected 1"
+  for own in libdiagnostics.a libtavringeneric.a libg3log.a; do
+    [[ $text != *"$own"* ]] || fail "the notices name the project's own $own"
+  done
+else
+  fail "no notices for the link as it is: $(cat "$scratch/stderr")"
+fi
+
+# --- A library in the link without a row: each stops it, named, and nothing is written. Each case:
+# the line added to the map (an archive member in the map's first section, or a loaded object),
+# and the name the error must show.
+while IFS='|' read -r line named; do
+  awk -v extra="$line" '
+    { print }
+    /^Archive member included/ && extra !~ /^LOAD / { getline; print; print extra }
+  ' "$map" >"$scratch/map"
+  [[ $line == LOAD* ]] && echo "$line" >>"$scratch/map"
+  rm -f "$scratch/out.txt"
+  if bash "$notices" "$scratch/map" "$build" "$scratch/out.txt" 2>"$scratch/stderr"; then
+    fail "with \"$line\" in the link the notices were made"
+  elif ! grep -qF "$named" "$scratch/stderr"; then
+    fail "with \"$line\" in the link the error does not name $named: $(cat "$scratch/stderr")"
+  fi
+  [ ! -e "$scratch/out.txt" ] || fail "with \"$line\" in the link a notices file was written"
+done <<'CASES'
+/usr/lib/x86_64-linux-gnu/libc.a(printf.o)|package:libc6-dev
+tool/libextra.a(extra.cpp.obj)|built:tool/libextra.a
+/opt/elsewhere/libfoo.a(foo.o)|unknown:/opt/elsewhere/libfoo.a
+LOAD /opt/elsewhere/startup.o|unknown:/opt/elsewhere/startup.o
+CASES
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "release_notices: all checks passed"
