@@ -34,12 +34,12 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   runCommandLines({"cmd /c " + writer.u8string() + " " +
                    std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
                    output.u8string() + "\""});
-  CloseHandle(writeEnd);
 
   EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
-  DWORD available = 0;
+  DWORD available = 0;  // while the test holds the write end, the pipe stays open
   EXPECT_TRUE(PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr));
   EXPECT_EQ(available, 0u) << "the program got the pipe's write end";
+  CloseHandle(writeEnd);
   CloseHandle(readEnd);
 }
 
