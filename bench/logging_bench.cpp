@@ -187,6 +187,8 @@ void WideToUtf8(benchmark::State& state) {
 }  // namespace
 
 void registerLoggingBenchmarks() {
+  // The library's registry owns the benchmarks it makes here, which the analyzer cannot see.
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
   benchmark::RegisterBenchmark("CallerCostPerStatement", CallerCostPerStatement)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -195,6 +197,7 @@ void registerLoggingBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FormatLogLine", FormatLogLine);
   benchmark::RegisterBenchmark("WideToUtf8", WideToUtf8);
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 }  // namespace bench

@@ -10,6 +10,7 @@ int main(int argc, char* argv[]) {
   if (argc != 2) return 2;
   std::fputs("ran", stdout);
   std::fflush(stdout);
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): the handle comes as its number, by design
   const auto handle = reinterpret_cast<HANDLE>(std::strtoull(argv[1], nullptr, 10));
   DWORD written = 0;
   WriteFile(handle, "inherited", 9, &written, nullptr);

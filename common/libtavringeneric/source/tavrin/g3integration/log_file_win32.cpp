@@ -48,9 +48,14 @@ class AppendLock {
   OVERLAPPED region_{};
   bool locked_ = false;
 };
+
+// The header holds the HANDLE as an integer, which both systems' handles fit.
+HANDLE native(std::intptr_t file) {
+  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
+}
 }  // namespace
 
-void LogFile::Handle::close(Value file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
+void LogFile::Handle::close(Value file) { CloseHandle(native(file)); }
 
 // INVALID_HANDLE_VALUE is -1.
 LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
@@ -61,7 +66,7 @@ LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
   if (!isOpen()) return;
-  const HANDLE file = reinterpret_cast<HANDLE>(file_.get());
+  const HANDLE file = native(file_.get());
   const AppendLock lock(
       file, mayWaitForLock_);  // of several processes opening a new file, one writes the mark
   LARGE_INTEGER size{};
@@ -74,7 +79,7 @@ LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
 
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  const HANDLE file = reinterpret_cast<HANDLE>(file_.get());
+  const HANDLE file = native(file_.get());
   const AppendLock lock(file, mayWaitForLock_);
   LARGE_INTEGER atEnd{};
   SetFilePointerEx(file, atEnd, nullptr, FILE_END);
