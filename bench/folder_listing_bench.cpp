@@ -72,7 +72,7 @@ void compareListings(benchmark::State& state) {
   const std::wstring wide = folder.path().wstring();
   std::vector<double> ours, raw, ratios, faults;
   bool oursFirst = true;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     double oursSeconds = 0, rawSeconds = 0;
     const auto runOurs = [&] {
       const long faultsBefore = pageFaults();
@@ -122,12 +122,16 @@ void FolderListing100kWarmHeap(benchmark::State& state) {
 }  // namespace
 
 void registerColdFolderListing() {
+  // The library's registry owns the benchmark it makes here, which the analyzer cannot see.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   benchmark::RegisterBenchmark("FolderListing100k", FolderListing100k)
       ->Iterations(21)
       ->Unit(benchmark::kMillisecond);
 }
 
 void registerWarmFolderListing() {
+  // The library's registry owns the benchmark it makes here, which the analyzer cannot see.
+  // NOLINTNEXTLINE(clang-analyzer-cplusplus.NewDeleteLeaks)
   benchmark::RegisterBenchmark("FolderListing100kWarmHeap", FolderListing100kWarmHeap)
       ->Iterations(21)
       ->Unit(benchmark::kMillisecond);

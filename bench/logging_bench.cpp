@@ -29,7 +29,8 @@ struct Spread {
 Spread spreadOf(std::vector<std::int64_t>& samples) {
   std::sort(samples.begin(), samples.end());
   const auto at = [&](double q) {
-    return static_cast<double>(samples[static_cast<std::size_t>(q * (samples.size() - 1))]);
+    const auto last = static_cast<double>(samples.size() - 1);
+    return static_cast<double>(samples[static_cast<std::size_t>(q * last)]);
   };
   return {at(0.5), at(0.99)};
 }
@@ -87,7 +88,7 @@ CallerSpreads callerCost(Statement statement, int spinIterations) {
 // Ours and the peer, one after the other in each repetition, 200,000 statements each.
 void CallerCostPerStatement(benchmark::State& state) {
   CallerSpreads ours{}, peer{};
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     {
       ScratchFolder folder;
       OurLogging logging(folder.path(), L"bench.log");
@@ -121,7 +122,7 @@ void CallerCostPerStatement(benchmark::State& state) {
 void ThroughputMillionLines(benchmark::State& state) {
   static int round = 0;
   double ours = 0, peer = 0, floor = 0;
-  for (auto _ : state) {
+  for ([[maybe_unused]] auto _ : state) {
     const auto runOurs = [&] {
       ScratchFolder folder;
       OurLogging logging(folder.path(), L"bench.log");
@@ -172,20 +173,22 @@ void ThroughputMillionLines(benchmark::State& state) {
 void FormatLogLine(benchmark::State& state) {
   g3::LogMessage message("bench", 1, "FormatLogLine", WARNING);
   message.write() = TavrinDesk::wideToUtf8(std::wstring(kStatementText) + L"500000");
-  for (auto _ : state)
+  for ([[maybe_unused]] auto _ : state)
     benchmark::DoNotOptimize(TavrinDesk::Log::g3integration::formatLogLine(message));
 }
 
 // 60 characters of wide text to UTF-8.
 void WideToUtf8(benchmark::State& state) {
   const std::wstring text = std::wstring(kStatementText) + L"500";
-  for (auto _ : state) benchmark::DoNotOptimize(TavrinDesk::wideToUtf8(text));
+  for ([[maybe_unused]] auto _ : state) benchmark::DoNotOptimize(TavrinDesk::wideToUtf8(text));
   state.counters["chars"] = static_cast<double>(text.size());
 }
 
 }  // namespace
 
 void registerLoggingBenchmarks() {
+  // The library's registry owns the benchmarks it makes here, which the analyzer cannot see.
+  // NOLINTBEGIN(clang-analyzer-cplusplus.NewDeleteLeaks)
   benchmark::RegisterBenchmark("CallerCostPerStatement", CallerCostPerStatement)
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -194,6 +197,7 @@ void registerLoggingBenchmarks() {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("FormatLogLine", FormatLogLine);
   benchmark::RegisterBenchmark("WideToUtf8", WideToUtf8);
+  // NOLINTEND(clang-analyzer-cplusplus.NewDeleteLeaks)
 }
 
 }  // namespace bench

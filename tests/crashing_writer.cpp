@@ -30,7 +30,7 @@ __attribute__((no_sanitize("undefined"))) int crash(const std::string& how) {
   if (how == "fpe") {
     volatile int one = 1;  // a constant dividend would let the compiler avoid the division
     volatile int zero = 0;
-    return one / zero;
+    return one / zero;  // NOLINT(clang-analyzer-core.DivideZero): the fault asked for
   }
   if (how == "term") std::raise(SIGTERM);
   if (how == "raised") raiseFatalError();

@@ -14,24 +14,17 @@
 #include "command_interpreter.h"
 #include "redirected_command.h"
 #include "tavrin/path_posix.h"
+#include "tavrin/scoped_handle.h"
 
 extern char** environ;
 
 namespace DiagnosticApp {
 namespace {
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
+struct FileDescriptor {
+  using Value = int;
+  static Value none() { return -1; }
+  static void close(Value fd) { ::close(fd); }
 };
 
 std::string programName(std::string word) {
@@ -63,9 +56,10 @@ std::string findOnPath(const std::string& program) {
 void runOne(const std::string& line) {
   const RedirectedCommand command = parseRedirectedCommand(line);
   if (command.words.empty() || command.outputPath.empty()) return;
-  FileDescriptor output(open(TavrinDesk::toPosixPath(command.outputPath).c_str(),
-                             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (output.get() < 0) return;  // as cmd: no file, no command
+  const TavrinDesk::ScopedHandle<FileDescriptor> output(
+      open(TavrinDesk::toPosixPath(command.outputPath).c_str(),
+           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (!output.valid()) return;  // as cmd: no file, no command
 
   const std::string program = findOnPath(programName(command.words.front()));
   if (program.empty()) return;  // as cmd: a missing program leaves the file empty

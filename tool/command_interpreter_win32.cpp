@@ -5,27 +5,35 @@
 // drive-rooted output path names the same place as the log.
 #include <windows.h>
 
+#include <vector>
+
 #include "command_interpreter.h"
 #include "redirected_command.h"
 #include "tavrin/path.h"
+#include "tavrin/scoped_handle.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 namespace {
 
-class Handle {
- public:
-  explicit Handle(HANDLE handle = nullptr)
-      : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (handle_ != nullptr) CloseHandle(handle_);
-  }
-  HANDLE get() const { return handle_; }
+// A kernel object's handle. Calls that fail give nullptr or INVALID_HANDLE_VALUE; the latter is
+// taken as nullptr when it arrives.
+struct KernelObject {
+  using Value = HANDLE;
+  static Value none() { return nullptr; }
+  static void close(Value handle) { CloseHandle(handle); }
+};
+using Handle = TavrinDesk::ScopedHandle<KernelObject>;
 
- private:
-  HANDLE handle_;
+Handle heldHandle(HANDLE handle) {
+  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
+
+// The attribute list of a process start, which must be deleted once the process has started.
+struct AttributeList {
+  using Value = LPPROC_THREAD_ATTRIBUTE_LIST;
+  static Value none() { return nullptr; }
+  static void close(Value list) { DeleteProcThreadAttributeList(list); }
 };
 
 std::wstring systemDirectory() {
@@ -48,9 +56,9 @@ std::wstring programPath(const std::string& word) {
 // Shared for reading and writing like cmd's redirection; inheritable, as it is made for the child.
 Handle createOutputFile(const std::string& path) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  return Handle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  return heldHandle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // An inheritable copy of one of the tool's standard handles (which need not be inheritable
@@ -62,14 +70,14 @@ Handle inheritableStandardHandle(DWORD which) {
       !DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &copy, 0, TRUE,
                        DUPLICATE_SAME_ACCESS))
     return Handle();
-  return Handle(copy);
+  return heldHandle(copy);
 }
 
 void runOne(const std::string& line) {
   const RedirectedCommand command = parseRedirectedCommand(line);
   if (command.words.empty() || command.outputPath.empty()) return;
   const Handle output = createOutputFile(command.outputPath);
-  if (output.get() == nullptr) return;  // as cmd: no file, no command
+  if (!output.valid()) return;  // as cmd: no file, no command
 
   const std::wstring program = programPath(command.words.front());
   if (program.empty()) return;  // the file stays empty, as when cmd finds no program
@@ -79,15 +87,33 @@ void runOne(const std::string& line) {
 
   const Handle input = inheritableStandardHandle(STD_INPUT_HANDLE);
   const Handle error = inheritableStandardHandle(STD_ERROR_HANDLE);
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = input.get();
-  startup.hStdOutput = output.get();
-  startup.hStdError = error.get();
+  // Inheritance is on for the three standard handles, and would give the child every other
+  // inheritable handle of the tool too: the list names the only ones it gets.
+  HANDLE inherited[3] = {};
+  DWORD inheritedCount = 0;
+  for (const Handle* handle : {&input, &output, &error})
+    if (handle->valid()) inherited[inheritedCount++] = handle->get();
+  SIZE_T listSize = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+  std::vector<unsigned char> listMemory(listSize);
+  const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return;
+  const TavrinDesk::ScopedHandle<AttributeList> initializedList(list);
+  if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                 inheritedCount * sizeof(HANDLE), nullptr, nullptr))
+    return;
+
+  STARTUPINFOEXW startup = {};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  startup.StartupInfo.hStdInput = input.get();
+  startup.StartupInfo.hStdOutput = output.get();
+  startup.StartupInfo.hStdError = error.get();
+  startup.lpAttributeList = list;
   PROCESS_INFORMATION started = {};
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      nullptr, &startup, &started))
+  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                      &started))
     return;
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <memory>
 
 #include "file_system.h"
 #include "tavrin/path_posix.h"
+#include "tavrin/scoped_handle.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
@@ -16,8 +16,10 @@ std::string systemPath(const std::wstring& path) {
   return TavrinDesk::toPosixPath(TavrinDesk::wideToUtf8(path));
 }
 
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
+struct FolderStream {
+  using Value = DIR*;
+  static Value none() { return nullptr; }
+  static void close(Value dir) { closedir(dir); }
 };
 
 }  // namespace
@@ -43,8 +45,8 @@ FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   const std::string path = systemPath(folder);
 
   FolderEntries result;
-  const std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-  if (!dir) {
+  const TavrinDesk::ScopedHandle<FolderStream> dir(opendir(path.c_str()));
+  if (!dir.valid()) {
     result.errorCode = errno;
     return result;
   }

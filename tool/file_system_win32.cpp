@@ -3,6 +3,7 @@
 #include <array>
 
 #include "file_system.h"
+#include "tavrin/scoped_handle.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -11,20 +12,10 @@ constexpr std::size_t kProgramPathBufferUnits = 570;
 // Two units fewer than the buffer, so the text in it always stays terminated.
 constexpr DWORD kProgramPathSizeGiven = 568;
 
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  ~FindHandle() {
-    if (valid()) FindClose(handle_);
-  }
-
-  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
+struct FindHandle {
+  using Value = HANDLE;
+  static Value none() { return INVALID_HANDLE_VALUE; }
+  static void close(Value find) { FindClose(find); }
 };
 
 }  // namespace
@@ -43,7 +34,7 @@ bool isFile(const std::wstring& path) {
 FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   FolderEntries result;
   WIN32_FIND_DATAW data{};
-  const FindHandle find(FindFirstFileW(pattern.c_str(), &data));
+  const TavrinDesk::ScopedHandle<FindHandle> find(FindFirstFileW(pattern.c_str(), &data));
   if (!find.valid()) {
     result.errorCode = static_cast<int>(GetLastError());
     return result;

@@ -1,5 +1,6 @@
 #include "folder_listing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <thread>
 
 #include "folder_listing_test_values.h"
-#include "tavrin/error_text.h"
-#include "tavrin/path.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/text_conversion.h"
@@ -20,7 +19,7 @@ namespace DiagnosticApp {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::kMissingFolderErrorCode;
+using testing::kMissingFolderError;
 using testing::kVanishingFolderEntries;
 
 void createFile(const fs::path& path) { std::ofstream(path).put('x'); }
@@ -36,17 +35,18 @@ std::vector<std::wstring> listing(const std::wstring& folder) {
 
 TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {
   TavrinDesk::testing::TempFolder temporary;
-  const std::wstring missing = TavrinDesk::joinPath(temporary.path().wstring(), L"missing");
-  for (const std::wstring& folder : {missing, missing + L"\\", missing + L"/"}) {
+  const std::string missing = temporary.path().u8string() + "/missing \xC3\xBC";
+  for (const std::string& folder : {missing, missing + "\\", missing + "/"}) {
     TavrinDesk::testing::LogCollector log;
-    EXPECT_TRUE(listing(folder).empty());
+    EXPECT_TRUE(listing(TavrinDesk::utf8ToWide(folder.c_str())).empty());
     const auto& messages = log.finish();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0]._level.value, WARNING.value);
-    EXPECT_EQ(messages[0].message(),
-              TavrinDesk::wideToUtf8(L"OfflineSyncProcessDiagnostics::getFolderListing() Folder: " +
-                                     folder + L" Error: " +
-                                     TavrinDesk::formatErrorText(kMissingFolderErrorCode, L"")));
+    const std::string message = messages[0].message();
+    const std::string start =
+        "OfflineSyncProcessDiagnostics::getFolderListing() Folder: " + folder + " Error: ";
+    ASSERT_EQ(message.substr(0, start.size()), start);
+    EXPECT_THAT(message.substr(start.size()), ::testing::MatchesRegex(kMissingFolderError));
   }
 }
 
@@ -61,15 +61,13 @@ TEST(FolderListing, EveryEntryOfALargeFolder) {
   TavrinDesk::testing::TempFolder temporary;
   std::vector<std::wstring> expected = {L".", L".."};
   for (int i = 0; i < 998; ++i) {
-    const std::string name = "entry" + std::to_string(i);
-    createFile(temporary.path() / name);
-    expected.push_back(TavrinDesk::utf8ToWide(name.c_str()));
+    createFile(temporary.path() / ("entry" + std::to_string(i)));
+    expected.push_back(L"entry" + std::to_wstring(i));
   }
   fs::create_directory(temporary.path() / "a folder");
   expected.emplace_back(L"a folder");
-  const char* unicodeName = "caf\xC3\xA9 \xF0\x9F\x98\x80.txt";
-  createFile(temporary.path() / fs::u8path(unicodeName));
-  expected.push_back(TavrinDesk::utf8ToWide(unicodeName));
+  createFile(temporary.path() / fs::u8path("caf\xC3\xA9 \xF0\x9F\x98\x80.txt"));
+  expected.emplace_back(L"caf\u00E9 \U0001F600.txt");
 
   const auto names = listing(temporary.path().wstring());
   EXPECT_EQ(names.size(), 1002u);

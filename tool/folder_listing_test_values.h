@@ -4,8 +4,8 @@
 namespace DiagnosticApp {
 namespace testing {
 
-// The system's code for a listing of a folder that does not exist.
-extern const int kMissingFolderErrorCode;
+// A regular expression of the error text that a listing of a folder that does not exist logs.
+extern const char* const kMissingFolderError;
 // Entries enough that a listing and a removal of the folder, started together, meet part way.
 extern const int kVanishingFolderEntries;
 

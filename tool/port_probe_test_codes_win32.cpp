@@ -6,7 +6,7 @@ namespace DiagnosticApp {
 namespace testing {
 namespace {
 // Wine's ntdll exports its version; Windows' does not.
-bool runningUnderWine() {
+bool runningUnderWine() noexcept {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }

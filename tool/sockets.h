@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdint>
 
+#include "tavrin/scoped_handle.h"
+
 namespace DiagnosticApp {
 
 // Keeps the sockets library started for its lifetime (version 2.2). Cleans up only after a
@@ -29,11 +31,11 @@ class SocketsLibrary {
 class StreamSocket {
  public:
   StreamSocket();
-  ~StreamSocket();
   StreamSocket(const StreamSocket&) = delete;
   StreamSocket& operator=(const StreamSocket&) = delete;
 
-  // The code that creating the socket failed with; the other calls need a created socket.
+  // The code that creating the socket failed with. The other calls need a created socket; on one
+  // that failed they act on no socket or descriptor, and fail.
   int creationError() const { return creationError_; }
 
   // Connects to 127.0.0.1 on the port, waiting at most `bound`. The socket is blocking again
@@ -49,7 +51,14 @@ class StreamSocket {
   int receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound, int& received);
 
  private:
-  std::uintptr_t handle_;  // SOCKET on Windows, a file descriptor on POSIX
+  // SOCKET on Windows, a file descriptor on POSIX. None is INVALID_SOCKET, which is -1 as a
+  // descriptor: no call acts on it.
+  struct Handle {
+    using Value = std::uintptr_t;
+    static constexpr Value none() { return ~Value{0}; }
+    static void close(Value handle);  // closesocket or close
+  };
+  TavrinDesk::ScopedHandle<Handle> handle_;
   int creationError_;
 };
 

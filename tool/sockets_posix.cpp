@@ -37,18 +37,15 @@ SocketsLibrary::SocketsLibrary() : startUpError_(0) {}
 
 SocketsLibrary::~SocketsLibrary() = default;
 
-StreamSocket::StreamSocket() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  creationError_ = fd < 0 ? errno : 0;
-  handle_ = static_cast<std::uintptr_t>(fd < 0 ? 0 : fd);
-}
+void StreamSocket::Handle::close(Value handle) { ::close(native(handle)); }
 
-StreamSocket::~StreamSocket() {
-  if (creationError_ == 0) close(native(handle_));
-}
+// A failed socket's -1 is held as none, which every later call refuses (EBADF).
+StreamSocket::StreamSocket()
+    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),
+      creationError_(handle_.valid() ? 0 : errno) {}
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
-  const int fd = native(handle_);
+  const int fd = native(handle_.get());
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -72,13 +69,14 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 
 int StreamSocket::sendOnce(const char* data, int length) {
   // A peer that has gone must give an error here, as on Windows, not a SIGPIPE.
-  return send(native(handle_), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno : 0;
+  return send(native(handle_.get()), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno
+                                                                                          : 0;
 }
 
 int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
                               int& received) {
   received = 0;
-  const int fd = native(handle_);
+  const int fd = native(handle_.get());
   const int code = waitFor(fd, POLLIN, bound);
   if (code != 0) return code;
   const ssize_t count = recv(fd, buffer, static_cast<size_t>(capacity), 0);

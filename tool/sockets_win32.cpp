@@ -28,18 +28,17 @@ SocketsLibrary::~SocketsLibrary() {
   if (startUpError_ == 0) WSACleanup();
 }
 
-StreamSocket::StreamSocket() {
-  const SOCKET handle = socket(AF_INET, SOCK_STREAM, 0);
-  creationError_ = handle == INVALID_SOCKET ? WSAGetLastError() : 0;
-  handle_ = static_cast<std::uintptr_t>(handle);
+void StreamSocket::Handle::close(Value handle) {
+  static_assert(none() == INVALID_SOCKET, "none is the value of a failed socket");
+  closesocket(native(handle));
 }
 
-StreamSocket::~StreamSocket() {
-  if (creationError_ == 0) closesocket(native(handle_));
-}
+StreamSocket::StreamSocket()
+    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),
+      creationError_(handle_.valid() ? 0 : WSAGetLastError()) {}
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
-  const SOCKET handle = native(handle_);
+  const SOCKET handle = native(handle_.get());
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -78,13 +77,13 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 }
 
 int StreamSocket::sendOnce(const char* data, int length) {
-  return send(native(handle_), data, length, 0) < 0 ? WSAGetLastError() : 0;
+  return send(native(handle_.get()), data, length, 0) < 0 ? WSAGetLastError() : 0;
 }
 
 int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
                               int& received) {
   received = 0;
-  const SOCKET handle = native(handle_);
+  const SOCKET handle = native(handle_.get());
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(handle, &readable);

@@ -47,7 +47,9 @@ class LoopbackPeer {
         [this, how] { how == BreakOff::ResetOnceRequested ? resetOnceRequested() : closeEarly(); });
   }
 
-  ~LoopbackPeer() {
+  // Winsock's io_context::stop and the join may throw; a peer that cannot be stopped ends the
+  // test program, which is the right end for a test.
+  ~LoopbackPeer() {  // NOLINT(bugprone-exception-escape)
     io_.stop();
     if (thread_.joinable()) thread_.join();
   }

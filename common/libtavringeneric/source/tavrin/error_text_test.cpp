@@ -5,13 +5,8 @@
 namespace TavrinDesk {
 namespace {
 
-TEST(ErrorText, FramesCodeAndSystemMessage) {
-  const std::wstring message = getSystemErrorMessage(2);
-  EXPECT_FALSE(message.empty());
-  EXPECT_EQ(formatErrorText(2, L""), L"Error 2: " + message);
-  EXPECT_EQ(formatErrorText(2, L"opening"), L"opening: Error 2: " + message);
-}
-
+// What the system says for a code it knows is each system's test's business
+// (error_text_posix_test.cpp, error_text_win32_test.cpp).
 TEST(ErrorText, CodeWithoutSystemTextHasEmptyRemainder) {
   EXPECT_EQ(getSystemErrorMessage(-123456), L"");
   EXPECT_EQ(formatErrorText(-123456, L""), L"Error -123456: ");

@@ -1,14 +1,15 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <memory>
-
 #include "tavrin/known_folder.h"
+#include "tavrin/scoped_handle.h"
 
 namespace TavrinDesk {
 namespace {
-struct TaskMemoryDeleter {
-  void operator()(wchar_t* memory) const { CoTaskMemFree(memory); }
+struct TaskMemory {
+  using Value = wchar_t*;
+  static Value none() { return nullptr; }
+  static void close(Value memory) { CoTaskMemFree(memory); }
 };
 }  // namespace
 
@@ -17,8 +18,8 @@ std::wstring getLocalAppDataFolder() {
   const HRESULT result =
       SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_CREATE, nullptr, &path);
   // The shell may hand out a buffer even when it fails; it is freed either way.
-  const std::unique_ptr<wchar_t, TaskMemoryDeleter> owned(path);
-  if (result != S_OK || owned == nullptr) return std::wstring();
+  const ScopedHandle<TaskMemory> owned(path);
+  if (result != S_OK || !owned.valid()) return std::wstring();
   return std::wstring(owned.get());
 }
 

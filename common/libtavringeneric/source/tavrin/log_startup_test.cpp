@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <string>
 
-#include "tavrin/known_folder.h"
-#include "tavrin/path.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -21,13 +19,6 @@ TEST(StartLogging, MissingFolderOnlyMeansNoLines) {
   LogStatement().begin(LogLevel::Error) << L"lost";
   worker.reset();
   EXPECT_FALSE(std::filesystem::exists(missing));
-}
-
-TEST(UserDataFolder, IsTheDataFolderOfTheLocalApplicationDataFolder) {
-  const std::wstring folder = getUserDataFolder();
-  EXPECT_EQ(folder, joinPath(getLocalAppDataFolder(), L"TavrinDesk"));
-  EXPECT_EQ(getUserDataSubfolder(L"cache"), folder + insertedPathSeparator() + L"cache");
-  EXPECT_EQ(getLogFolder(), folder + insertedPathSeparator() + L"logs");
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "tavrin/g3integration/log_line_format.h"
 #include "tavrin/log.h"
+#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -22,11 +23,27 @@ g3::LogMessage makeMessage(const LEVELS& level, const std::string& text) {
   return message;
 }
 
-// Hands over a copy, as g3log does, and returns the line the sink should write for it.
-std::string send(FileSink& sink, const g3::LogMessage& message) {
-  g3::LogMessage copy = message;
-  sink.receiveLogMessage(g3::LogMessageMover(std::move(copy)));
-  return formatLogLine(message);
+// Hands the message over, as g3log does.
+void send(FileSink& sink, const LEVELS& level, const std::string& text) {
+  sink.receiveLogMessage(g3::LogMessageMover(makeMessage(level, text)));
+}
+
+// The text with each whole log line cut down to "Level: text\n"; the line's times and thread are
+// the line format's business (log_line_format_test.cpp). Other lines, such as the rest of a text
+// that holds a line feed, stay as they are.
+std::string levelsAndTexts(const std::string& text) {
+  std::string result;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, end - start);
+    const auto parts =
+        line.back() == '\n' ? testing::parseLogLine(line.substr(0, line.size() - 1)) : std::nullopt;
+    result += parts ? parts->level + ": " + parts->text + "\n" : line;
+    start = end;
+  }
+  return result;
 }
 
 class FileSinkTest : public ::testing::Test {
@@ -34,56 +51,66 @@ class FileSinkTest : public ::testing::Test {
   std::wstring folder() const { return temp_.path().wstring(); }
   std::filesystem::path file() const { return temp_.path() / "test.log"; }
   std::string content() const { return testing::readFile(file()); }
+  // The file's byte-order mark, when it starts with one, then its lines cut down as above.
+  std::string lines() const {
+    const std::string text = content();
+    if (text.compare(0, kMark.size(), kMark) != 0) return levelsAndTexts(text);
+    return "<mark>" + levelsAndTexts(text.substr(kMark.size()));
+  }
 
   testing::TempFolder temp_;
 };
 
 TEST_F(FileSinkTest, NewFileStartsWithTheMarkThenTheLines) {
-  std::string expected = kMark;
   {
     FileSink sink(folder(), L"test.log", 3);
     EXPECT_EQ(content(), kMark) << "the mark is written when the file is opened";
-    expected += send(sink, makeMessage(WARNING, "one"));
-    expected += send(sink, makeMessage(INFO, "two\nthree"));
-    expected += send(sink, makeMessage(semiFATAL, ""));
-    EXPECT_EQ(content(), expected) << "each line is in the file once it is received";
+    send(sink, WARNING, "one");
+    send(sink, INFO, "two\nthree");
+    send(sink, semiFATAL, "");
+    EXPECT_EQ(lines(), "<mark>Warning: one\nInfo: two\nthree\nError: \n")
+        << "each line is in the file once it is received";
   }
-  EXPECT_EQ(content(), expected);
-  EXPECT_NE(expected.find("two\nthree\n"), std::string::npos);
+  EXPECT_EQ(lines(), "<mark>Warning: one\nInfo: two\nthree\nError: \n");
 }
 
 TEST_F(FileSinkTest, LaterSinksAppendWithoutASecondMark) {
-  std::string expected = kMark;
   {
     FileSink first(folder(), L"test.log", 3);
-    expected += send(first, makeMessage(WARNING, "first run"));
+    send(first, WARNING, "first run");
   }
   {
     FileSink second(folder(), L"test.log", 3);
-    expected += send(second, makeMessage(WARNING, "second run"));
+    send(second, WARNING, "second run");
   }
-  EXPECT_EQ(content(), expected);
+  EXPECT_EQ(lines(), "<mark>Warning: first run\nWarning: second run\n");
 }
 
 TEST_F(FileSinkTest, WritersSharingTheFileEachWriteAtItsEnd) {
   FileSink first(folder(), L"test.log", 3);
   FileSink second(folder(), L"test.log", 3);
-  std::string expected = kMark;
-  expected += send(first, makeMessage(INFO, "a"));
-  expected += send(second, makeMessage(INFO, "b, longer than a"));
-  expected += send(first, makeMessage(INFO, "c"));
-  EXPECT_EQ(content(), expected);
+  send(first, INFO, "a");
+  send(second, INFO, "b, longer than a");
+  send(first, INFO, "c");
+  EXPECT_EQ(lines(), "<mark>Info: a\nInfo: b, longer than a\nInfo: c\n");
 }
 
 TEST_F(FileSinkTest, ExistingFileGetsTheMarkOnlyWhenEmpty) {
-  for (const std::string existing : {"", "earlier line\n"}) {
-    testing::writeFile(file(), existing);
-    std::string expected = existing.empty() ? kMark : existing;
+  struct Case {
+    const char* existing;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "<mark>Warning: new\n"},
+      {"earlier line\n", "earlier line\nWarning: new\n"},
+  };
+  for (const auto& c : cases) {
+    testing::writeFile(file(), c.existing);
     {
       FileSink sink(folder(), L"test.log", 3);
-      expected += send(sink, makeMessage(WARNING, "new"));
+      send(sink, WARNING, "new");
     }
-    EXPECT_EQ(content(), expected) << "existing: '" << existing << "'";
+    EXPECT_EQ(lines(), c.expected) << "existing: '" << c.existing << "'";
   }
 }
 
@@ -93,22 +120,26 @@ TEST_F(FileSinkTest, WritesOnlyLevelsUpToItsMaximum) {
   struct Case {
     int maxLevel;
     LEVELS level;
-    bool written;
+    const char* expected;
   };
   const Case cases[] = {
-      {3, INFO, true},        {3, DEBUG, false}, {3, FATAL, false},
-      {2, WARNING, true},     {2, INFO, false},  {0, semiFATAL, false},
-      {-5, semiFATAL, false}, {4, DEBUG, true},  {4, FATAL, true},
+      {3, INFO, "<mark>Info: text\n"},
+      {3, DEBUG, "<mark>"},
+      {3, FATAL, "<mark>"},
+      {2, WARNING, "<mark>Warning: text\n"},
+      {2, INFO, "<mark>"},
+      {0, semiFATAL, "<mark>"},
+      {-5, semiFATAL, "<mark>"},
+      {4, DEBUG, "<mark>Debug: text\n"},
+      {4, FATAL, "<mark>Debug: text\n"},
   };
   for (const auto& c : cases) {
     std::filesystem::remove(file());
-    std::string expected = kMark;
     {
       FileSink sink(folder(), L"test.log", c.maxLevel);
-      const std::string line = send(sink, makeMessage(c.level, "text"));
-      if (c.written) expected += line;
+      send(sink, c.level, "text");
     }
-    EXPECT_EQ(content(), expected) << "maximum level " << c.maxLevel << ", level " << c.level.value;
+    EXPECT_EQ(lines(), c.expected) << "maximum level " << c.maxLevel << ", level " << c.level.value;
   }
 }
 
@@ -116,7 +147,7 @@ TEST_F(FileSinkTest, MissingFolderMeansNoFileAndNoError) {
   const auto missing = temp_.path() / "missing";
   {
     FileSink sink(missing.wstring(), L"test.log", 3);
-    send(sink, makeMessage(semiFATAL, "lost"));
+    send(sink, semiFATAL, "lost");
   }
   EXPECT_FALSE(std::filesystem::exists(missing));
 }

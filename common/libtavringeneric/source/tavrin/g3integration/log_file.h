@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tavrin/scoped_handle.h"
+
 namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
@@ -23,9 +25,8 @@ class LogFile {
   explicit LogFile(const std::wstring& path);
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
-  ~LogFile();
 
-  bool isOpen() const { return handle_ != kNoFile; }
+  bool isOpen() const { return file_.valid(); }
 
   // Writes the text at the current end of the file with one write, as one step also against other
   // processes appending to the same file; a failure loses the text.
@@ -34,8 +35,14 @@ class LogFile {
  private:
   // The system's handle: a Windows HANDLE or a POSIX descriptor. Both systems' "no file"
   // values are -1.
-  static constexpr std::intptr_t kNoFile = -1;
-  std::intptr_t handle_ = kNoFile;
+  struct Handle {
+    using Value = std::intptr_t;
+    static constexpr Value none() { return -1; }
+    static void close(Value file);  // CloseHandle or close
+  };
+  static Handle::Value openFile(const std::wstring& path);  // none when it cannot be opened
+
+  ScopedHandle<Handle> file_;
   bool mayWaitForLock_ = true;  // false once a wait for the lock has run out
 };
 

@@ -39,13 +39,18 @@ class FileLock {
 };
 }  // namespace
 
-LogFile::LogFile(const std::wstring& path) {
+void LogFile::Handle::close(Value file) { ::close(static_cast<int>(file)); }
+
+LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
   // O_APPEND: each write lands at the end of the file in one step, also while other processes
   // append to the same file; a separate move to the end and write would let them overwrite each
   // other's lines.
-  const int fd = open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  handle_ = fd;
+  return open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
+  if (!isOpen()) return;
+  const int fd = static_cast<int>(file_.get());
   const FileLock lock(fd, mayWaitForLock_);
   struct stat info {};
   if (fstat(fd, &info) == 0 && info.st_size == 0) {
@@ -55,13 +60,9 @@ LogFile::LogFile(const std::wstring& path) {
   }
 }
 
-LogFile::~LogFile() {
-  if (isOpen()) close(static_cast<int>(handle_));
-}
-
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  if (write(static_cast<int>(handle_), bytes.data(), bytes.size()) < 0) {
+  if (write(static_cast<int>(file_.get()), bytes.data(), bytes.size()) < 0) {
     // A lost line is neither retried nor reported.
   }
 }

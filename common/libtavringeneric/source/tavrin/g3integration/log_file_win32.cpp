@@ -48,14 +48,25 @@ class AppendLock {
   OVERLAPPED region_{};
   bool locked_ = false;
 };
+
+// The header holds the HANDLE as an integer, which both systems' handles fit.
+HANDLE native(std::intptr_t file) {
+  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
+}
 }  // namespace
 
-LogFile::LogFile(const std::wstring& path) {
-  const HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  handle_ = reinterpret_cast<std::intptr_t>(file);
+void LogFile::Handle::close(Value file) { CloseHandle(native(file)); }
+
+// INVALID_HANDLE_VALUE is -1.
+LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
+  return reinterpret_cast<Handle::Value>(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
+  if (!isOpen()) return;
+  const HANDLE file = native(file_.get());
   const AppendLock lock(
       file, mayWaitForLock_);  // of several processes opening a new file, one writes the mark
   LARGE_INTEGER size{};
@@ -66,13 +77,9 @@ LogFile::LogFile(const std::wstring& path) {
   SetFilePointer(file, 0, nullptr, FILE_END);
 }
 
-LogFile::~LogFile() {
-  if (isOpen()) CloseHandle(reinterpret_cast<HANDLE>(handle_));
-}
-
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  const HANDLE file = native(file_.get());
   const AppendLock lock(file, mayWaitForLock_);
   LARGE_INTEGER atEnd{};
   SetFilePointerEx(file, atEnd, nullptr, FILE_END);

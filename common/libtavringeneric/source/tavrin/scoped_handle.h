@@ -1,0 +1,33 @@
+// One owner for every kind of system handle (a Windows HANDLE, a descriptor, memory the system
+// handed out), which makes the closing call when the owner goes.
+//
+// Failures: none reported; what the closing call returns is ignored, as nothing could be done
+// about it.
+#pragma once
+
+namespace TavrinDesk {
+
+// Owns one handle of a kind, as LLVM's ScopedHandle does. The kind is a struct giving
+//   using Value = ...;             the handle's type;
+//   static Value none();           the value that holds nothing, which is never closed;
+//   static void close(Value);      the closing call.
+template <typename Kind>
+class ScopedHandle {
+ public:
+  using Value = typename Kind::Value;
+
+  explicit ScopedHandle(Value value = Kind::none()) : value_(value) {}
+  ScopedHandle(const ScopedHandle&) = delete;
+  ScopedHandle& operator=(const ScopedHandle&) = delete;
+  ~ScopedHandle() {
+    if (valid()) Kind::close(value_);
+  }
+
+  bool valid() const { return value_ != Kind::none(); }
+  Value get() const { return value_; }
+
+ private:
+  Value value_;
+};
+
+}  // namespace TavrinDesk

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "command_interpreter.h"
+#include "file_system.h"
+#include "tavrin/testing/temp_folder.h"
+
+namespace DiagnosticApp {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program gets the three standard handles and no other inheritable handle of the tool. The
+// test makes the write end of a pipe inheritable and names its value to a program (built beside
+// this test) that cmd starts; cmd hands on what it inherited. What that program writes into the
+// handle would arrive at the pipe's read end.
+TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inheritable, 0));
+  ASSERT_TRUE(SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0));
+
+  const auto self = getProgramPath();
+  ASSERT_TRUE(self.has_value());
+  const fs::path writer = fs::path(*self).parent_path() / "inherited_handle_writer.exe";
+  ASSERT_TRUE(fs::exists(writer));
+  TavrinDesk::testing::TempFolder temporary;
+  const fs::path output = temporary.path() / "out.log";
+  runCommandLines({"cmd /c " + writer.u8string() + " " +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
+                   output.u8string() + "\""});
+
+  EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
+  DWORD available = 0;  // while the test holds the write end, the pipe stays open
+  EXPECT_TRUE(PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr));
+  EXPECT_EQ(available, 0u) << "the program got the pipe's write end";
+  CloseHandle(writeEnd);
+  CloseHandle(readEnd);
+}
+
+}  // namespace
+}  // namespace DiagnosticApp
