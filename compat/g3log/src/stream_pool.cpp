@@ -1,5 +1,7 @@
 #include "stream_pool.h"
 
+#include <pthread.h>
+
 #include <locale>
 #include <memory>
 #include <string>
@@ -15,13 +17,39 @@ constexpr std::size_t kKeptStreams = 4;
 // A stream keeps its buffer; one that held a long message is not kept.
 constexpr std::streamoff kKeptTextSize = std::streamoff{16} * 1024;
 
-thread_local bool t_poolGone = false;
-
 struct StreamPool {
   std::vector<std::unique_ptr<std::ostringstream>> streams;
-  ~StreamPool() { t_poolGone = true; }  // a capture made later, at thread exit, gets its own
 };
-thread_local StreamPool t_pool;
+
+// A thread's pool is made at its first capture and deleted when the thread ends, by the
+// destructor of a pthread key, which is handed the pool itself. No thread_local object here has
+// a destructor: with mingw-w64 such a destructor runs after the thread's emulated thread-local
+// storage is freed, and would write into freed memory. A capture made while its thread ends,
+// after the pool is gone, gets a stream of its own.
+thread_local StreamPool* t_pool = nullptr;
+thread_local bool t_poolGone = false;
+
+void deletePool(void* pool) {
+  delete static_cast<StreamPool*>(pool);
+  t_pool = nullptr;
+  t_poolGone = true;
+}
+
+struct PoolKey {
+  pthread_key_t key{};
+  bool made = pthread_key_create(&key, deletePool) == 0;
+};
+
+// The calling thread's pool, or null when it has none and can have none.
+StreamPool* threadPool() {
+  if (t_pool != nullptr || t_poolGone) return t_pool;
+  static const PoolKey poolKey;  // never deleted: threads may end while the process ends
+  if (!poolKey.made) return nullptr;
+  auto pool = std::make_unique<StreamPool>();
+  if (pthread_setspecific(poolKey.key, pool.get()) != 0) return nullptr;
+  t_pool = pool.release();
+  return t_pool;
+}
 
 // What a capture's stream may have been given, back to what a new stream has. Its only writer is
 // the logging library's flush, which writes bytes and nothing else; so iword, pword and callbacks
@@ -44,23 +72,23 @@ void resetToNew(std::ostringstream& stream) {
 }  // namespace
 
 std::ostringstream* takeStream() {
-  if (!t_poolGone && !t_pool.streams.empty()) {
-    std::ostringstream* stream = t_pool.streams.back().release();
-    t_pool.streams.pop_back();
-    return stream;
-  }
-  return new std::ostringstream;
+  StreamPool* const pool = threadPool();
+  if (pool == nullptr || pool->streams.empty()) return new std::ostringstream;
+  std::ostringstream* stream = pool->streams.back().release();
+  pool->streams.pop_back();
+  return stream;
 }
 
 void giveBackStream(std::ostringstream* stream) noexcept {
   std::unique_ptr<std::ostringstream> owned(stream);
   try {
+    StreamPool* const pool = threadPool();
     const std::streamoff size =
         stream->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
-    if (t_poolGone || t_pool.streams.size() >= kKeptStreams || size < 0 || size > kKeptTextSize)
+    if (pool == nullptr || pool->streams.size() >= kKeptStreams || size < 0 || size > kKeptTextSize)
       return;
     resetToNew(*stream);
-    t_pool.streams.push_back(std::move(owned));
+    pool->streams.push_back(std::move(owned));
   } catch (...) {
     // Not kept: the stream is deleted.
   }

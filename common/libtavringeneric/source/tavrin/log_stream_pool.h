@@ -9,18 +9,34 @@
 namespace TavrinDesk {
 namespace Log {
 
-// Takes a stream back. It is kept for this thread's next statement, in the state of a new
-// stream: empty, its own buffer, the formatting and locale of a new stream, no iword, pword or
-// callbacks (those get their erase_event now, as at a stream's destruction). A stream that held
-// a long text, one beyond the few a thread keeps, and any given back while the thread ends are
-// deleted.
+// Under AddressSanitizer every statement gets a stream of its own, deleted when it ends, so that
+// a reference kept past its statement is reported as a use after free rather than written into a
+// stream that a later statement takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kStreamsArePooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kStreamsArePooled = false;
+#else
+constexpr bool kStreamsArePooled = true;
+#endif
+#else
+constexpr bool kStreamsArePooled = true;
+#endif
+
+// Takes a stream back. It is kept for this thread's next statement: emptied, with its own
+// buffer, the formatting and locale of a new stream, no iword, pword or callbacks (those get
+// their erase_event now, as at a stream's destruction). A stream that held a long text, one
+// beyond the few a thread keeps, and any given back while the thread ends are deleted.
 struct GiveBackStream {
   void operator()(std::wostringstream* stream) const noexcept;
 };
 
 using PooledStream = std::unique_ptr<std::wostringstream, GiveBackStream>;
 
-// A stream in the state of a new one: one that this thread gave back, or a new one.
+// A stream in the state of a new one: one that this thread gave back, or a new one. A kept
+// stream that was written or reformatted since it was given back (through a reference kept
+// past its statement) is reset again first, so no statement sees another's text.
 PooledStream takeStream();
 
 }  // namespace Log

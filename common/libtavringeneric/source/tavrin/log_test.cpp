@@ -173,6 +173,32 @@ TEST(LogStatement, EachStatementStartsWithANewStream) {
   EXPECT_EQ(texts[3], wideToUtf8(fresh.str())) << "after a failed stream";
 }
 
+// A reference to a statement's stream, kept past the statement and used later, must not change
+// the text of the next statement, which may be given the same stream.
+TEST(LogStatement, AReferenceKeptPastItsStatementCannotChangeTheNext) {
+  if (!kStreamsArePooled) GTEST_SKIP() << "no stream is kept: the use below is a use after free";
+  testing::LogCollector collector;
+  std::wostream& kept = LogStatement().begin(LogLevel::Warning) << L"first";
+  kept << L" written after the end" << std::hex << std::setw(12);
+  LogStatement().begin(LogLevel::Warning) << L"next " << 255;
+  EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"first", "next 255"}));
+}
+
+// Where streams are not kept, the sanitizer reports such a use: as a use after free where the
+// access is in instrumented code (setting a width), as a fault on the freed stream otherwise
+// (libstdc++'s own code is not instrumented).
+TEST(LogStatementDeathTest, AReferenceKeptPastItsStatementIsReported) {
+  if (kStreamsArePooled) GTEST_SKIP() << "streams are kept: such a use writes into a kept stream";
+  const auto keepAndUse = [](const auto& use) {
+    std::wostream& kept = LogStatement().begin(LogLevel::Warning);
+    use(kept);
+  };
+  EXPECT_DEATH(keepAndUse([](std::wostream& kept) { kept.width(4); }),
+               "AddressSanitizer: heap-use-after-free");
+  EXPECT_DEATH(keepAndUse([](std::wostream& kept) { kept << L" written after the end"; }),
+               "AddressSanitizer: (heap-use-after-free|SEGV)");
+}
+
 struct LogsWhileInserted {};
 std::wostream& operator<<(std::wostream& out, const LogsWhileInserted&) {
   LogStatement().begin(LogLevel::Info) << L"inner";

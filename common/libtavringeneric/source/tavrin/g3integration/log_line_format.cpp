@@ -114,17 +114,23 @@ const std::tm& utcFields(std::int64_t seconds) {
   return fields;
 }
 
-// A sink sees few threads, mostly the same one again: the text of the last is kept.
-const std::string& cachedThreadIdText(std::thread::id id) {
-  thread_local bool known = false;
-  thread_local std::thread::id knownId;
-  thread_local std::string text;
-  if (!known || knownId != id) {
-    text = threadIdText(id);
-    knownId = id;
-    known = true;
+// A sink sees few threads, mostly the same one again: the text of the last is kept. The
+// thread-local copy is a plain array, since a thread_local object with a destructor would be
+// destroyed after mingw-w64 has freed the thread's emulated thread-local storage.
+std::string_view cachedThreadIdText(std::thread::id id) {
+  struct KnownThread {
+    bool known;
+    std::thread::id id;
+    std::size_t size;
+    char text[20];  // the digits of any 64-bit number, which every thread id is
+  };
+  thread_local KnownThread last{};
+  if (!last.known || last.id != id) {
+    last.size = threadIdText(id).copy(last.text, sizeof last.text);
+    last.id = id;
+    last.known = true;
   }
-  return text;
+  return {last.text, last.size};
 }
 
 const char* levelName(int level) {
@@ -144,7 +150,7 @@ const char* levelName(int level) {
 
 std::string formatLogLine(const g3::LogMessage& message) {
   const MomentFields fields = splitMoment(g3::to_system_time(message._timestamp));
-  const std::string& threadId = cachedThreadIdText(message._call_thread_id);
+  const std::string_view threadId = cachedThreadIdText(message._call_thread_id);
   const std::string& text = message.write();  // the text without a copy
   // The two date-times and what stands around them, written in place, then copied once.
   char head[2 * kDateTimeRoom + 16];

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "g3log/logworker.hpp"
 #include "tavrin/g3integration/thread_id.h"
@@ -46,6 +47,33 @@ TEST(ThreadIdWin32, LineShowsTheSystemIdOfTheStatementsThread) {
   EXPECT_EQ(threadIdOfLine(log, "from main"), std::to_string(mainId)) << log;
   EXPECT_EQ(threadIdOfLine(log, "from another thread"), std::to_string(otherId)) << log;
   EXPECT_NE(mainId, otherId);
+}
+
+// The system id is noted under the std::thread::id, which winpthreads numbers on from 1 and never
+// gives to a second thread of a process: so a thread started after another ended, while that
+// one's lines are still queued, cannot take over its lines.
+TEST(ThreadIdWin32, ThreadsStartedOneAfterAnotherShowTheirOwnIds) {
+  testing::TempFolder temp;
+  auto worker = g3::LogWorker::createLogWorker();
+  startLogging(temp.path().wstring(), L"test.log", worker.get());
+  constexpr int kThreads = 20;
+  std::vector<DWORD> systemIds(kThreads);
+  std::vector<std::thread::id> standardIds(kThreads);
+  for (int i = 0; i < kThreads; ++i) {
+    std::thread([&, i] {
+      systemIds[i] = GetCurrentThreadId();
+      standardIds[i] = std::this_thread::get_id();
+      LogStatement().begin(LogLevel::Warning) << L"thread " << i;
+    }).join();
+  }
+  worker.reset();
+
+  const std::string log = testing::readFile(temp.path() / "test.log");
+  for (int i = 0; i < kThreads; ++i) {
+    EXPECT_EQ(threadIdOfLine(log, "thread " + std::to_string(i)), std::to_string(systemIds[i]))
+        << log;
+    for (int j = 0; j < i; ++j) EXPECT_NE(standardIds[i], standardIds[j]) << i << " " << j;
+  }
 }
 
 }  // namespace
