@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
 # A process that crashes with log lines still queued: every line reaches the log file, whole and in
-# order (g3log's own fatal message is not written, like every level above Info), and the process
-# ends with the exit status the crash has without logging.
-# Usage: crash_test.sh CRASHING_WRITER COUNT [RUNNER...]
+# order (g3log's own fatal message is not written, like every level above Info), standard error
+# says that the fatal event was handled and the log flushed, as g3log says it, and the process ends
+# with the exit status the crash has without logging, never 0.
+# Usage: crash_test.sh CRASHING_WRITER COUNT G3LOG [RUNNER...]
+#   G3LOG: stand-in, or installed (built against an installed g3log)
 set -u
 writer=$1
 count=$2
-shift 2
+g3log=$3
+shift 3
 runner=("$@")
 source "$(dirname "$0")/tool_environment.sh"
 
-# The exit status of one crash; HOW "wait" is ended by a SIGTERM from outside.
+# A crash that has not ended within this time hangs.
+bound_seconds=120
+
+# The exit status of one crash, or "hung"; HOW "wait" is ended by a SIGTERM from outside.
 crash() {  # crash HOW [unlogged]: sets status
+  "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err" &
+  local pid=$!
   if [ "$1" = wait ]; then
-    "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err" &
-    local pid=$!
     for _ in $(seq 600); do grep -q queued "$scratch/out" && break; sleep 0.1; done
     kill -TERM "$pid"
-    wait "$pid"
-  else
-    "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err"
   fi
+  local tenths=0
+  while kill -0 "$pid" 2>/dev/null && [ "$tenths" -lt $((bound_seconds * 10)) ]; do
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    wait "$pid"
+    status=hung
+    return
+  fi
+  wait "$pid"
   status=$?
 }
 
@@ -34,8 +49,26 @@ for how in "${ways[@]}"; do
   crash "$how" unlogged
   unlogged=$status
   crash "$how"
+  if [ "$status" = hung ] || [ "$unlogged" = hung ]; then
+    fail "$how: a crash did not end within $bound_seconds s"
+    continue
+  fi
   [ "$status" -ne 0 ] && [ "$status" -ne 2 ] || fail "$how: the process did not crash (status $status)"
-  [ "$status" -eq "$unlogged" ] || fail "$how: exit status $status, $unlogged without logging"
+  # Upstream g3log on Windows handles a fault in its vectored exception handler, which it removes
+  # twice: in the handler, and from its worker thread while the handler waits. Under Wine the
+  # second removal frees the handler's entry while the exception dispatcher still uses it, and the
+  # fault ends as an access violation (5) instead of its own code.
+  fault_as_access_violation=0
+  [ "$g3log" = installed ] && [ $windows = 1 ] && [[ $how =~ ^(ill|fpe)$ ]] &&
+    fault_as_access_violation=1
+  if [ "$status" -ne "$unlogged" ] &&
+    ! { [ $fault_as_access_violation = 1 ] && [ "$status" -eq 5 ]; }; then
+    fail "$how: exit status $status, $unlogged without logging"
+  fi
+  grep -qE '\*\*\*\*\* FATAL (SIGNAL|EXCEPTION) RECEIVED' "$scratch/err" ||
+    fail "$how: standard error does not report the fatal event"
+  grep -q 'Log content flushed successfully to sink' "$scratch/err" ||
+    fail "$how: standard error does not say that the log was flushed"
   has_byte_order_mark "$log" || fail "$how: no byte-order mark"
   if [ "$(messages)" != "$expected" ]; then
     fail "$how: the log does not hold the $count lines, whole and in order"

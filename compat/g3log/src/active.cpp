@@ -10,16 +10,17 @@ namespace g3 {
 namespace internal {
 namespace {
 constexpr auto kLinger = std::chrono::milliseconds(1);
-thread_local bool t_loggingThread = false;
 }  // namespace
 
-bool isLoggingThread() { return t_loggingThread; }
+// A fatal signal's delivery queues here: every holder of the queue's lock on a program thread
+// defers such a signal (crash_handler.h).
 
 Active::Active(MessageHandler onMessages)
     : _onMessages(std::move(onMessages)), _thread([this] { run(); }) {}
 
 Active::~Active() {
   {
+    const FatalSignalDeferral deferral;
     std::lock_guard<std::mutex> lock(_mutex);
     _done = true;
   }
@@ -35,6 +36,7 @@ void Active::wakeIfSleeping(std::unique_lock<std::mutex>& lock) {
 
 void Active::send(Job job) {
   {
+    const FatalSignalDeferral deferral;
     std::lock_guard<std::mutex> lock(_mutex);
     closeCurrent();  // the job comes after every message sent before it
     _entries.push_back(Entry{MessageSegment{}, std::move(job)});
@@ -45,6 +47,7 @@ void Active::send(Job job) {
 void Active::sendMessage(high_resolution_time_point timestamp, std::thread::id thread,
                          const LEVELS& level, std::string_view text) {
   const std::size_t size = MessageBlock::recordSize(level, text.size());
+  const FatalSignalDeferral deferral;
   std::unique_lock<std::mutex> lock(_mutex);
   if (!_current || _current->room() < size) {
     closeCurrent();
@@ -56,6 +59,7 @@ void Active::sendMessage(high_resolution_time_point timestamp, std::thread::id t
 }
 
 void Active::sendMessages(MessageSegment segment) {
+  const FatalSignalDeferral deferral;
   std::unique_lock<std::mutex> lock(_mutex);
   closeCurrent();
   _entries.push_back(Entry{std::move(segment), nullptr});
@@ -69,8 +73,7 @@ void Active::closeCurrent() {
 }
 
 void Active::run() {
-  t_loggingThread = true;
-  blockAsynchronousFatalSignals();
+  markLoggingThread();
   std::vector<Entry> batch;
   for (;;) {
     {

@@ -1,18 +1,21 @@
 // The stand-in's handling of fatal signals and, on Windows, of fatal exceptions, as g3log's
 // initializeLogging installs it: every message queued before the fatal event reaches the sinks,
-// then the process ends as the event would have ended it.
+// the event is reported on standard error, then the process ends as the event would have ended it.
 // Failures: reports nothing; a delivery that outlasts kFatalDeliveryBound is given up.
 #pragma once
 
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "g3log/loglevels.hpp"
 
 namespace g3 {
+class LogWorker;
+
 namespace internal {
 
 // A sink that cannot take in what was queued within this time is given up, so that a crash
@@ -30,23 +33,43 @@ void installCrashHandling();
 // program's threads, never on one that the delivery waits for.
 void blockAsynchronousFatalSignals();
 
-// Portable, for the handlers (crash_handler.cpp, logworker.cpp, active.cpp).
+// Portable (crash_handler.cpp).
+// Held by a program thread for as long as it holds a lock that the delivery takes (the active
+// worker's, the queue's): a signal sent by another process meanwhile is deferred, and raised again
+// on this thread once the outermost holder lets go. Nests.
+class FatalSignalDeferral {
+ public:
+  FatalSignalDeferral();
+  FatalSignalDeferral(const FatalSignalDeferral&) = delete;
+  FatalSignalDeferral& operator=(const FatalSignalDeferral&) = delete;
+  ~FatalSignalDeferral();
+};
+// True while this thread holds a FatalSignalDeferral.
+bool isFatalSignalDeferred();
+// Keeps the signal to raise once the outermost FatalSignalDeferral ends.
+void deferFatalSignal(int signal);
+
+// First thing on the worker's and the sinks' threads.
+void markLoggingThread();
+bool isLoggingThread();
+
 // True for the first fatal event of the process only: that one delivers, a later one on another
 // thread waits until the process ends.
 bool claimFatalHandling();
-// The text of the fatal message for a signal, e.g. "Received fatal signal: SIGSEGV(11)".
+// A signal's name, e.g. "SIGSEGV", and its fatal message, e.g. "Received fatal signal:
+// SIGSEGV(11)".
+std::string fatalSignalName(int signal);
 std::string fatalSignalText(int signal);
 // Queues a message at level with text to the active worker, then waits, at most
-// kFatalDeliveryBound, until every sink has handled it and everything queued before it. Does
-// nothing on the logging's own threads, which the delivery needs, or while this thread is in the
-// middle of queuing a message (it holds the queue's locks then).
-void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text);
-// True on the worker's and the sinks' threads.
-bool isLoggingThread();
-// True while this thread is queuing a message. A signal sent by another process meanwhile is
-// handed to deferFatalSignal; it is raised again on this thread as soon as the message is queued.
-bool isQueuingOnThisThread();
-void deferFatalSignal(int signal);
+// kFatalDeliveryBound, until every sink has handled it and everything queued before it, and
+// reports the event on standard error as g3log does. Does nothing on the logging's own threads,
+// which the delivery needs, while this thread holds a lock that the delivery takes, or when no
+// worker is active. reason names the event, e.g. "SIGSEGV".
+void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text, std::string_view reason);
+
+// logworker.cpp: calls send with the active worker while no capture, start or shut-down can change
+// it; false, calling nothing, when no worker is active.
+bool sendToActiveWorker(const std::function<void(LogWorker&)>& send);
 
 }  // namespace internal
 }  // namespace g3

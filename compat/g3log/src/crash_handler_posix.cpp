@@ -22,7 +22,7 @@ void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
   // A fault of the program's own code repeats when the handler returns; a signal sent by a
   // process (kill, raise, abort) does not, and is raised again below.
   const bool sent = info == nullptr || info->si_code <= 0;
-  if (sent && isQueuingOnThisThread()) {
+  if (sent && isFatalSignalDeferred()) {
     deferFatalSignal(signal);
     return;
   }
@@ -32,7 +32,7 @@ void onFatalSignal(int signal, siginfo_t* info, void* /*context*/) {
   // The delivery is not async-signal-safe (neither is g3log's): should it deadlock, the alarm's
   // default action still ends the process.
   alarm(static_cast<unsigned>(kFatalDeliveryBound.count()) + 5);
-  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal));
+  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal), fatalSignalName(signal));
   alarm(0);
   restorePreviousActions();
   if (sent) raise(signal);  // delivered with the previous action once this handler returns
@@ -44,7 +44,10 @@ void installCrashHandling() {
   static std::atomic<bool> installed{false};
   if (installed.exchange(true)) return;
   struct sigaction action {};
+  // A SIGTERM sent while a handler runs waits until it has returned, and so never finds the
+  // delivery's locks taken on its own thread.
   sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, SIGTERM);
   action.sa_sigaction = onFatalSignal;
   action.sa_flags = SA_SIGINFO;
   for (std::size_t i = 0; i < kFatalSignalCount; ++i)

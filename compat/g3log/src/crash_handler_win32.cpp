@@ -70,7 +70,7 @@ void onFatalSignal(int signal) {
   const bool fault = t_faulting;
   t_faulting = false;
   waitIfAnotherIsHandled();
-  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal));
+  deliverQueuedBeforeFatal(FATAL_SIGNAL, fatalSignalText(signal), fatalSignalName(signal));
   restorePrevious();
   // After a fault the instruction runs again when this returns, faults again and, with the
   // previous handling in place, ends the process as that fault ends it. A raised signal is
@@ -82,7 +82,7 @@ LONG WINAPI onUnhandledException(EXCEPTION_POINTERS* info) {
   waitIfAnotherIsHandled();
   char code[16];
   std::snprintf(code, sizeof code, "0x%08lX", info->ExceptionRecord->ExceptionCode);
-  deliverQueuedBeforeFatal(FATAL_EXCEPTION, std::string("Received fatal exception: ") + code);
+  deliverQueuedBeforeFatal(FATAL_EXCEPTION, std::string("Received fatal exception: ") + code, code);
   restorePrevious();
   return g_previousFilter != nullptr ? g_previousFilter(info) : EXCEPTION_CONTINUE_SEARCH;
 }

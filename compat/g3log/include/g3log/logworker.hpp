@@ -21,7 +21,7 @@ namespace internal {
 // Called from captures on any thread; queues to the active worker, if any.
 void saveMessage(high_resolution_time_point timestamp, std::thread::id thread, const LEVELS& level,
                  std::string_view text);
-void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text);
+void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text, std::string_view reason);
 }  // namespace internal
 
 class LogWorker {
@@ -45,7 +45,7 @@ class LogWorker {
  private:
   friend void internal::saveMessage(high_resolution_time_point, std::thread::id, const LEVELS&,
                                     std::string_view);
-  friend void internal::deliverQueuedBeforeFatal(const LEVELS&, std::string_view);
+  friend void internal::deliverQueuedBeforeFatal(const LEVELS&, std::string_view, std::string_view);
 
   LogWorker();
   void addWrappedSink(const std::shared_ptr<internal::SinkWrapper>& sink);

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "g3log/g3log.hpp"
+#include "g3log/logworker.hpp"
+
+namespace {
+
+struct DiscardingSink {
+  void receive(const g3::LogMessageMover& /*message*/) {}
+};
+
+// Starts and stops logging over and over, through every call that takes the logging's locks on a
+// program thread, while another thread sends SIGTERM to the process in a tight loop from after
+// the given delay on.
+[[noreturn]] void startAndStopUnderSigterm(std::chrono::microseconds delay) {
+  {
+    // Installs the handling before the first signal can come.
+    auto first = g3::LogWorker::createLogWorker();
+    g3::initializeLogging(first.get());
+  }
+  std::thread sender([delay] {
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, nullptr);  // so the signal lands on the main thread
+    std::this_thread::sleep_for(delay);
+    for (;;) kill(getpid(), SIGTERM);
+  });
+  sender.detach();
+  for (;;) {
+    auto worker = g3::LogWorker::createLogWorker();
+    g3::initializeLogging(worker.get());
+    worker->addSink(std::make_unique<DiscardingSink>(), &DiscardingSink::receive);
+    for (int i = 0; i < 10000; ++i) {
+      if (g3::internal::isLoggingInitialized() && i % 100 == 0)
+        LogCapture("", 0, "", INFO).stream() << "line";
+    }
+    worker.reset();
+  }
+}
+
+// A signal that finds a lock of the logging taken on its thread waits until the lock is free,
+// then is handled: the process ends by SIGTERM, not by the alarm that bounds a stuck handler.
+TEST(CrashHandlingPosix, SigtermAcrossStartUpAndShutDownEndsTheProcessBySigterm) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int run = 0; run < 20; ++run) {
+    ASSERT_EXIT(startAndStopUnderSigterm(std::chrono::microseconds(run * 150)),
+                testing::KilledBySignal(SIGTERM), "")
+        << "run " << run;
+  }
+}
+
+}  // namespace
