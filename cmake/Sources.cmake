@@ -43,7 +43,8 @@ function(diagnosticapp_add_test_program name)
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gmock GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name}
+             COMMAND ${DIAGNOSTICAPP_TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
   else()
     # g3log drops a statement made while no worker is active, saying so on standard error: a
     # test that makes one no longer checks what it meant to.

@@ -63,8 +63,7 @@ if [ $windows = 1 ]; then
   cp "$log" "$scratch/earlier"
   "${runner[@]}" "$holder" "$logs_win\\DiagnosticApp.log" "$logs_win\\release" >"$scratch/held" &
   holder_pid=$!
-  for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
-  grep -q held "$scratch/held" || fail "the holder did not get the file: $(cat "$scratch/held")"
+  wait_for_line "$scratch/held" held || fail "the holder did not get the file: $(cat "$scratch/held")"
   run
   touch "$logs/release"
   wait "$holder_pid"
@@ -75,8 +74,9 @@ fi
 
 if [ $windows = 1 ]; then
   echo "--- another program keeps the log file locked: the run waits for the lock once at most"
-  # Some 25 lines: a wait per line would cost more than ten seconds.
-  install_client $(seq -f 'entry%g' 20)
+  # Over a hundred lines: a wait (half a second) per line would cost the run more than a minute.
+  # The bound is half of that, far beyond what a loaded machine adds to one run.
+  install_client $(seq -f 'entry%g' 60)
   timed_run() {  # timed_run: runs the tool, sets code and ms, how long it took
     local start
     start=$(date +%s%N)
@@ -87,20 +87,23 @@ if [ $windows = 1 ]; then
   timed_run
   free_ms=$ms
   expect_ran_to_end "reference run"
+  lines=$(messages | wc -l)
+  bound_ms=$((lines * 500 / 2))
   fresh_logs
   printf 'earlier run\n' >"$log"
   "${runner[@]}" "$holder" "$logs_win\\DiagnosticApp.log" "$logs_win\\release" lock >"$scratch/held" &
   holder_pid=$!
-  for _ in $(seq 100); do grep -q held "$scratch/held" && break; sleep 0.1; done
-  grep -q held "$scratch/held" || fail "the holder did not lock the file: $(cat "$scratch/held")"
+  wait_for_line "$scratch/held" held || fail "the holder did not lock the file: $(cat "$scratch/held")"
   timed_run
   locked_ms=$ms
   touch "$logs/release"
   wait "$holder_pid"
   rm -f "$logs/release"
   expect_ran_to_end "log file locked"
-  echo "run with the file free: $free_ms ms, locked: $locked_ms ms"
-  [ $((locked_ms - free_ms)) -lt 3000 ] || fail "log file locked: the run took $locked_ms ms, $free_ms ms without the lock"
+  echo "$lines lines; run with the file free: $free_ms ms, locked: $locked_ms ms"
+  [ "$lines" -ge 100 ] || fail "the reference run logged only $lines lines"
+  [ $((locked_ms - free_ms)) -lt "$bound_ms" ] ||
+    fail "log file locked: the run took $locked_ms ms, $free_ms ms without the lock"
   rm -rf "$desk"
 fi
 

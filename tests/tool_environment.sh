@@ -27,16 +27,39 @@ fi
 
 # The default install folders that the tool lists, as it names them. Tests install the client into
 # the first, seen from here as desk, which is removed at exit and so must not be someone else's.
+# Under Wine a note in drive C: says that a test owns it until then: one that CTest ended on its
+# timeout left both, and the next test clears them away.
 desk_win='C:\Program Files (x86)\Tavrin Desk'
 bridge_win='C:\Program Files (x86)\Tavrin Bridge'
 desk="$drive_c/${desk_win#C:\\}"
 desk=${desk//\\//}
+desk_note="$drive_c/diagnosticapp-tests-own-the-client-folder"
+if [ $windows = 1 ] && [ -e "$desk_note" ]; then
+  rm -rf "$desk"
+fi
 if [ -e "$desk" ]; then
   echo "refusing to run: $desk already exists"
   rm -rf "$scratch"
   exit 1
 fi
+[ $windows = 1 ] && touch "$desk_note"
 cd "$cwd" || exit 1
+
+# set_local_app_data FOLDER: points the Wine prefix's local application data folder (where the
+# Windows build finds its data folder) at FOLDER, a Windows path; "%USERPROFILE%\AppData\Local" is
+# the prefix's own. A note in drive C: says that it points elsewhere, so that a test that CTest
+# ended on its timeout leaves a sign, and the next test puts the prefix's own back.
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
+local_app_data_note="$drive_c/diagnosticapp-tests-moved-local-app-data"
+set_local_app_data() {
+  [ "$1" = '%USERPROFILE%\AppData\Local' ] || touch "$local_app_data_note"
+  LC_ALL=C.UTF-8 "${runner[@]}" reg add "$shell_folders" /v "Local AppData" /t REG_EXPAND_SZ \
+    /d "$1" /f >/dev/null 2>&1 || echo "could not point the local application data folder at $1"
+  [ "$1" = '%USERPROFILE%\AppData\Local' ] && rm -f "$local_app_data_note"
+}
+if [ $windows = 1 ] && [ -e "$local_app_data_note" ]; then
+  set_local_app_data '%USERPROFILE%\AppData\Local'
+fi
 
 # use_data_root DATA: the tool's data folder is in DATA (sets data, logs and log).
 use_data_root() {
@@ -55,6 +78,7 @@ if [ -e "$home_data" ]; then
 fi
 cleanup_tool_environment() {
   rm -rf "$desk" "$home_data"
+  [ $windows = 1 ] && rm -f "$desk_note"
   [ -n "$saved" ] && mv "$saved" "$home_data"
   rm -rf "$scratch"
 }
@@ -100,13 +124,26 @@ run_tool() {
   return "$code"
 }
 
+# wait_for_line FILE PATTERN: waits until a line of FILE, which a program started in the
+# background writes, matches the extended regular expression PATTERN; returns 1 when none does
+# within two minutes (a program under Wine can take many seconds to start on a loaded machine).
+wait_for_line() {
+  local _
+  for _ in $(seq 1200); do
+    grep -qE "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # start_peers [reset]: starts the loopback peers ($peers), each of which answers one probe (with
 # reset, the first resets the connection instead); sets port_a, port_b and peers_pid.
 start_peers() {
   rm -f "$scratch/ports"
-  "${runner[@]}" "$peers" "$@" >"$scratch/ports" 2>/dev/null &
+  "${runner[@]}" "$peers" "$@" >"$scratch/ports" 2>"$scratch/peers_stderr" &
   peers_pid=$!
-  for _ in $(seq 100); do [ -s "$scratch/ports" ] && break; sleep 0.2; done
+  wait_for_line "$scratch/ports" '^[0-9]+ [0-9]+' ||
+    fail "the loopback peers did not start: $(head -c 2000 "$scratch/peers_stderr")"
   read -r port_a port_b < <(tr -d '\r' <"$scratch/ports")
 }
 

@@ -12,13 +12,6 @@ runner=("$@")
 
 source "$(dirname "$0")/tool_environment.sh"
 
-# The Windows build finds its data folder through the prefix's shell folders.
-shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
-set_local_app_data() {
-  LC_ALL=C.UTF-8 "${runner[@]}" reg add "$shell_folders" /v "Local AppData" /t REG_EXPAND_SZ \
-    /d "$1" /f >/dev/null 2>&1
-}
-
 drive_link=""  # a drive letter mapped for one test, in the prefix's dosdevices
 cleanup() {
   [ -n "$drive_link" ] && rm -f "$drive_link"
@@ -43,6 +36,14 @@ check_line_format() {
 }
 
 size_lines() { messages | grep -F ' listing size:'; }
+
+# expect_success: the run ended with exit code 0; otherwise what it printed shows why.
+expect_success() {
+  [ "$code" -eq 0 ] && return
+  fail "exit code $code"
+  echo "standard output:"; head -c 2000 "$scratch/stdout"
+  echo "standard error:"; head -c 2000 "$scratch/stderr"
+}
 
 expect_equal() {  # expect_equal NAME EXPECTED ACTUAL
   if [ "$2" != "$3" ]; then
@@ -72,7 +73,7 @@ sep=/
 echo "--- nothing installed: every listing fails, the commands still run"
 fresh_logs
 run_tool
-[ $code -eq 0 ] || fail "exit code $code"
+expect_success
 check_line_format
 expect_equal "size lines, nothing installed" \
   "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0
@@ -88,7 +89,7 @@ echo "--- installed under $desk_win: that DesktopSync folder is listed twice in 
 install_client readme.txt
 fresh_logs
 run_tool
-[ $code -eq 0 ] || fail "exit code $code"
+expect_success
 check_line_format
 messages | grep -qxF "OfflineSyncProcess::readExeParentDirectory path selected: $desk_win" ||
   fail "no selection line for $desk_win"
@@ -107,7 +108,7 @@ fresh_logs
 start_peers
 run_tool --zmq_req_port "$port_b" --zmq_sub_port "$port_a"
 wait "$peers_pid"
-[ $code -eq 0 ] || fail "exit code $code"
+expect_success
 expect_equal "probe order" \
   "rawTCPDiagnosticZMQCall Connected to 127.0.0.1:$port_a
 rawTCPDiagnosticZMQCall Server resppeer A
@@ -120,7 +121,7 @@ fresh_logs
 start_peers reset
 run_tool --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
 wait "$peers_pid"
-[ $code -eq 0 ] || fail "exit code $code"
+expect_success
 if [ $windows = 1 ]; then
   reset_end="rawTCPDiagnosticZMQCall Server resp"  # Wine reports the reset as an orderly close
 else
@@ -141,7 +142,7 @@ echo "--- log folder missing: exit 0 and nothing written anywhere"
 rm -rf "$data"
 before=$(find "$data_root" "$cwd" | sort)
 run_tool
-[ $code -eq 0 ] || fail "exit code $code"
+expect_success
 expect_equal "files after a run without log folder" "$before" "$(find "$data_root" "$cwd" | sort)"
 
 # Programs that print a marker, planted as netstat and netsh in FOLDER, where a command
@@ -161,7 +162,9 @@ plant_programs() {  # plant_programs FOLDER
 # Runs the tool in FOLDER beside the planted programs, then removes them.
 run_tool_beside_planted() {  # run_tool_beside_planted FOLDER
   plant_programs "$1"
-  (cd "$1" && PATH=".::$PATH" "${runner[@]}" "$tool" >/dev/null 2>&1)
+  (cd "$1" && PATH=".::$PATH" run_tool)
+  code=$?
+  expect_success
   rm -f "$1/netstat" "$1/netsh" "$1/netstat.exe" "$1/netsh.exe"
 }
 

@@ -27,9 +27,10 @@ int openDescriptorCount() {
 
 TEST(PortProbe, ClosesItsSocketOnFailureAndSuccess) {
   TavrinDesk::testing::LogCollector collector;
+  const testing::ClosedLoopbackPort closed;
   const int before = openDescriptorCount();
   ASSERT_GT(before, 0);
-  EXPECT_EQ(rawTCPDiagnosticZMQCall(testing::unusedLoopbackPort()), 1);
+  EXPECT_EQ(rawTCPDiagnosticZMQCall(closed.port()), 1);
   EXPECT_EQ(openDescriptorCount(), before);
   {
     testing::LoopbackPeer peer({"reply"});

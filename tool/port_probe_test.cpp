@@ -147,7 +147,8 @@ TEST(PortProbe, FailuresEndWithTheirLinesAndTheNextProbeRuns) {
     SCOPED_TRACE(c.name);
     LoopbackPeer friendly({"still here"});
     const auto failing = c.makePeer ? c.makePeer() : nullptr;
-    const int port = failing ? failing->port() : testing::unusedLoopbackPort();
+    const testing::ClosedLoopbackPort closed;
+    const int port = failing ? failing->port() : closed.port();
     const auto run = probe({port, friendly.port()});
     EXPECT_EQ(run.results, (std::vector<int>{c.result, 0}));
     auto expected = c.lines(port);

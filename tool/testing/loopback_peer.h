@@ -20,8 +20,9 @@ namespace DiagnosticApp {
 namespace testing {
 
 // It reads the 18 bytes of a request, then sends the pieces of its reply. A piece after the first
-// goes out only once the client has closed or a pause has passed, so that a client that reads
-// once sees only the first (one-byte pieces make a peer that drips its reply). Then it shuts its
+// goes out only once the client has closed, so that a client that reads once sees only the first
+// however late it reads (one-byte pieces make a peer that drips its reply); only an empty piece
+// is a pause instead: the piece after it goes out kPause later (a late reply). Then it shuts its
 // sending side (or, holding open, sends nothing and never closes) and reads on until the client
 // closes.
 //
@@ -68,8 +69,11 @@ class LoopbackPeer {
  private:
   using ErrorCode = boost::system::error_code;
   using Tcp = boost::asio::ip::tcp;
-  static constexpr std::chrono::seconds kLifetime{20};
-  static constexpr std::chrono::seconds kPause{2};
+  // How long a peer waits for its client at most: far beyond any client's delay on a loaded
+  // machine, so that only a client that never comes ends it.
+  static constexpr std::chrono::seconds kLifetime{60};
+  // Well below the client's receive bound, so that a late reply still arrives in time.
+  static constexpr std::chrono::seconds kPause{1};
 
   static constexpr std::size_t kRequestLength = 18;
   static constexpr std::size_t kMidRequest = 4;
@@ -117,18 +121,15 @@ class LoopbackPeer {
                              [this, index](const ErrorCode& error, std::size_t) {
                                if (error) return;
                                if (index + 1 == pieces_.size()) return finishReply();
-                               waitForClose([this, index] { sendPiece(index + 1); });
+                               if (pieces_[index].empty()) return pause(index + 1);
+                               readUntilClosed([this, index] { sendPiece(index + 1); });
                              });
   }
 
-  void waitForClose(const std::function<void()>& next) {
+  void pause(std::size_t next) {
     timer_.expires_after(kPause);
-    timer_.async_wait([this](const ErrorCode& error) {
-      if (!error) socket_.cancel();
-    });
-    readUntilClosed([this, next] {
-      timer_.cancel();
-      next();
+    timer_.async_wait([this, next](const ErrorCode& error) {
+      if (!error) sendPiece(next);
     });
   }
 
@@ -162,13 +163,22 @@ class LoopbackPeer {
   std::thread thread_;
 };
 
-// A loopback port on which nothing listens (it was free a moment ago).
-inline std::uint16_t unusedLoopbackPort() {
-  boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor acceptor(
-      io, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-  return acceptor.local_endpoint().port();
-}
+// A loopback port on which nothing listens, for as long as this object lives: it holds the port
+// bound without listening, so that no other program can take it meanwhile. A connection to it is
+// refused.
+class ClosedLoopbackPort {
+ public:
+  ClosedLoopbackPort() {
+    socket_.open(boost::asio::ip::tcp::v4());
+    socket_.bind(boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+  }
+
+  std::uint16_t port() const { return socket_.local_endpoint().port(); }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::socket socket_{io_};
+};
 
 }  // namespace testing
 }  // namespace DiagnosticApp

@@ -28,7 +28,7 @@ TEST(LogFilePosix, LockKeptByAnotherProgramDoesNotStopTheOpen) {
   });
   // Far beyond the bounded wait; the lock is let go afterwards either way, so nothing hangs.
   const bool doneWhileLocked =
-      written.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      written.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   close(holder);
   written.wait();
   EXPECT_TRUE(doneWhileLocked) << "the open waited for the lock until it was let go";

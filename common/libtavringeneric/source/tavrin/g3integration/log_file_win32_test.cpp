@@ -13,8 +13,9 @@ namespace g3integration {
 namespace {
 
 // Another program locks the whole file: lines written meanwhile may be lost, but the writer
-// waits for the lock once at most, not once per line (ten lines would take five seconds), and
-// the next line after the lock is gone lands at the end.
+// waits for the lock once at most, not once per line (a hundred lines would take fifty seconds;
+// the bound below is half that, so that a loaded machine cannot reach it), and the next line
+// after the lock is gone lands at the end.
 TEST(LogFileWin32, WholeFileLockedByAnotherProgramDelaysTheWriterOnce) {
   testing::TempFolder temp;
   const auto path = temp.path() / "test.log";
@@ -28,16 +29,16 @@ TEST(LogFileWin32, WholeFileLockedByAnotherProgramDelaysTheWriterOnce) {
   ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
   auto elapsed = std::async(std::launch::async, [&file] {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < 10; ++i) file.append("while locked\n");
+    for (int i = 0; i < 100; ++i) file.append("while locked\n");
     return std::chrono::steady_clock::now() - start;
   });
   // Far beyond the bounded wait; the lock is let go afterwards either way, so nothing hangs.
   const bool doneWhileLocked =
-      elapsed.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+      elapsed.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
   UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(other);
   EXPECT_TRUE(doneWhileLocked) << "the writer waited for the lock until it was let go";
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed.get()).count(), 2500);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(elapsed.get()).count(), 25);
 
   file.append("after\n");
   const std::string content = testing::readFile(path);
