@@ -16,7 +16,7 @@ constexpr auto kLinger = std::chrono::milliseconds(1);
 // defers such a signal (crash_handler.h).
 
 Active::Active(MessageHandler onMessages)
-    : _onMessages(std::move(onMessages)), _thread([this] { run(); }) {}
+    : _onMessages(std::move(onMessages)), _thread(startLoggingThread([this] { run(); })) {}
 
 Active::~Active() {
   {

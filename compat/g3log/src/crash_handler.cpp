@@ -44,10 +44,7 @@ bool isFatalSignalDeferred() { return t_deferralDepth != 0; }
 
 void deferFatalSignal(int signal) { t_deferredSignal = signal; }
 
-void markLoggingThread() {
-  t_loggingThread = true;
-  blockAsynchronousFatalSignals();
-}
+void markLoggingThread() { t_loggingThread = true; }
 
 bool isLoggingThread() { return t_loggingThread; }
 

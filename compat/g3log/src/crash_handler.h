@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "g3log/loglevels.hpp"
 
@@ -29,9 +30,10 @@ constexpr std::size_t kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSi
 // Per system (crash_handler_*.cpp).
 // Installs the handlers, once per process; later calls do nothing.
 void installCrashHandling();
-// On the logging's own threads: a fatal signal sent to the process is handled on one of the
-// program's threads, never on one that the delivery waits for.
-void blockAsynchronousFatalSignals();
+// Starts one of the logging's own threads. A fatal signal sent to the process (SIGTERM) is blocked
+// on it from its first instruction, so that such a signal is handled on one of the program's
+// threads, never on one that the delivery waits for.
+std::thread startLoggingThread(std::function<void()> run);
 
 // Portable (crash_handler.cpp).
 // Held by a program thread for as long as it holds a lock that the delivery takes (the active

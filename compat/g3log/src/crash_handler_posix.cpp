@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <utility>
 
 #include "crash_handler.h"
 
@@ -54,11 +55,22 @@ void installCrashHandling() {
     sigaction(kFatalSignals[i], &action, &g_previous[i]);
 }
 
-void blockAsynchronousFatalSignals() {
+std::thread startLoggingThread(std::function<void()> run) {
+  // The new thread inherits the mask of this one, which gets its own back at once.
   sigset_t sent;
+  sigset_t previous;
   sigemptyset(&sent);
   sigaddset(&sent, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &sent, nullptr);
+  pthread_sigmask(SIG_BLOCK, &sent, &previous);
+  std::thread thread;
+  try {
+    thread = std::thread(std::move(run));
+  } catch (...) {
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    throw;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return thread;
 }
 
 }  // namespace internal

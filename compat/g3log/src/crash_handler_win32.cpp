@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "crash_handler.h"
 
@@ -99,7 +100,8 @@ void installCrashHandling() {
 }
 
 // Windows sends no signal from other processes: every signal is raised by the thread it runs on.
-void blockAsynchronousFatalSignals() {}
+// Windows has no signal that another process sends to a thread of its choosing.
+std::thread startLoggingThread(std::function<void()> run) { return std::thread(std::move(run)); }
 
 }  // namespace internal
 }  // namespace g3

@@ -68,7 +68,7 @@ char* putNumber(char* at, long long value, int width) {
         return at;
     }
   }
-  char digits[24];
+  char digits[24] = {};  // set, though to_chars writes what is read: the analyzer cannot tell
   const char* const end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   for (auto size = end - digits; size < width; ++size) *at++ = '0';
   for (const char* digit = digits; digit != end; ++digit) *at++ = *digit;
