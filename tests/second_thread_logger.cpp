@@ -17,6 +17,7 @@ namespace {
 void freeStrayPointer() {
   char* block = static_cast<char*>(std::malloc(64));
   char* volatile inside = block + 8;  // volatile: the compiler must not see where it points
+  // NOLINTNEXTLINE(clang-analyzer-unix.Malloc): the stray free is what Wine's checks must report
   std::free(inside);
   std::free(block);
 }
