@@ -3,12 +3,15 @@
 # the link is named, with its licence text, and the project's own archives are not; a library in
 # the link that release/notices.tsv does not know stops it, naming the library, and writes no
 # notices.
-# Usage: release_notices_test.sh MAP BUILD_DIR   (the Windows build's link map and build folder)
+# Usage: release_notices_test.sh MAP BUILD_DIR [G3LOG_PREFIX]   (the Windows build's link map and
+#        build folder, and where the installed g3log it was built on lives, if it was)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 notices="$here/../release/notices.sh"
 map=$1
 build=$2
+prefix=()  # the installed g3log, if any, for notices.sh
+[ $# -ge 3 ] && prefix=("$3")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
@@ -18,7 +21,7 @@ fail() {
 }
 
 # --- The link as it is.
-if bash "$notices" "$map" "$build" "$scratch/notices.txt" 2>"$scratch/stderr"; then
+if bash "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
   text=$(cat "$scratch/notices.txt")
   # Each component with the files it came from, and a line of its licence text.
   while IFS='|' read -r what expected; do
@@ -40,8 +43,15 @@ EXPECTED
   # archives need no notice.
   count=$(grep -c '^[0-9]*\. GCC 12 runtime libraries' <<<"$text")
   [ "$count" -eq 1 ] || fail "the GCC runtime has $count sections, expected 1"
-  for own in libdiagnostics.a libtavringeneric.a libg3log.a; do
-    [[ $text != *"$own"* ]] || fail "the notices name the project's own $own"
+  own=(libdiagnostics.a libtavringeneric.a)
+  if [ ${#prefix[@]} -eq 0 ]; then
+    own+=(libg3log.a)  # the stand-in
+  else
+    [[ $text == *"g3log (https://github.com/KjellKod/g3log)"*libg3log.a* ]] ||
+      fail "the notices lack the installed g3log"
+  fi
+  for archive in "${own[@]}"; do
+    [[ $text != *"$archive"* ]] || fail "the notices name the project's own $archive"
   done
 else
   fail "no notices for the link as it is: $(cat "$scratch/stderr")"
@@ -57,7 +67,7 @@ while IFS='|' read -r line named; do
   ' "$map" >"$scratch/map"
   [[ $line == LOAD* ]] && echo "$line" >>"$scratch/map"
   rm -f "$scratch/out.txt"
-  if bash "$notices" "$scratch/map" "$build" "$scratch/out.txt" 2>"$scratch/stderr"; then
+  if bash "$notices" "$scratch/map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
     fail "with \"$line\" in the link the notices were made"
   elif ! grep -qF "$named" "$scratch/stderr"; then
     fail "with \"$line\" in the link the error does not name $named: $(cat "$scratch/stderr")"
