@@ -28,7 +28,8 @@ constexpr int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
 constexpr std::size_t kFatalSignalCount = sizeof kFatalSignals / sizeof kFatalSignals[0];
 
 // Per system (crash_handler_*.cpp).
-// Installs the handlers, once per process; later calls do nothing.
+// Installs the handlers, once per process; later calls do nothing. On POSIX it also starts the
+// thread that delivers a signal sent from outside (kill, SIGTERM), which may land anywhere.
 void installCrashHandling();
 // Starts one of the logging's own threads. A fatal signal sent to the process (SIGTERM) is blocked
 // on it from its first instruction, so that such a signal is handled on one of the program's

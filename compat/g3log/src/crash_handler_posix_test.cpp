@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -46,20 +47,33 @@ struct DiscardingSink {
   }
 }
 
-// A signal that finds a lock of the logging taken on its thread waits until the lock is free,
-// then is handled: the process ends by SIGTERM, not by the alarm that bounds a stuck handler.
-// Disabled: it still fails now and then, by the alarm, when the signal lands while the program
-// thread is inside malloc or free: the handler's delivery allocates and waits for the allocator's
-// lock that its own thread holds (seen with gdb: main_arena's lock, taken in free's sbrk). A
-// signal sent by another process is to be delivered from a thread of its own, not from the
-// handler; until then this test would make the test command fail by chance.
-TEST(CrashHandlingPosix, DISABLED_SigtermAcrossStartUpAndShutDownEndsTheProcessBySigterm) {
+// A signal that lands while the program thread holds a lock of the logging or the allocator's
+// lock (inside malloc or free) is delivered all the same: the process ends by SIGTERM, not by the
+// alarm that bounds a stuck delivery.
+TEST(CrashHandlingPosix, SigtermAcrossStartUpAndShutDownEndsTheProcessBySigterm) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int run = 0; run < 20; ++run) {
     ASSERT_EXIT(startAndStopUnderSigterm(std::chrono::microseconds(run * 150)),
                 testing::KilledBySignal(SIGTERM), "")
         << "run " << run;
   }
+}
+
+// A child made by fork has no thread to hand a signal to: the signal is delivered where it lands,
+// and the child ends by it rather than running on with the signal lost.
+TEST(CrashHandlingPosix, SigtermInAForkedChildEndsTheChild) {
+  {
+    auto worker = g3::LogWorker::createLogWorker();
+    g3::initializeLogging(worker.get());
+  }
+  GTEST_FLAG_SET(death_test_style, "fast");  // fork without exec: the parent's handling is kept
+  ASSERT_EXIT(
+      {
+        kill(getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(60));
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGTERM), "");
 }
 
 }  // namespace
