@@ -18,6 +18,18 @@ bound_seconds=120
 
 # The exit status of one crash, or "hung"; HOW "wait" is ended by a SIGTERM from outside.
 crash() {  # crash HOW [unlogged]: sets status
+  crash_once "$@"
+  # Wine's server kills a process by SIGKILL when it is still there a moment after its last
+  # Windows thread has ended, which a loaded machine can cause: its Windows exit status is then
+  # lost, and 137 is no status that the program can have. That crash is run once more.
+  if [ $windows = 1 ] && [ "$status" = 137 ]; then
+    echo "$1${2:+ $2}: ended by SIGKILL from Wine's server after it had ended; run again"
+    [ -n "${2:-}" ] || fresh_logs
+    crash_once "$@"
+  fi
+}
+
+crash_once() {
   "${runner[@]}" "$writer" "$1" "$count" ${2:+"$2"} >"$scratch/out" 2>"$scratch/err" &
   local pid=$!
   if [ "$1" = wait ]; then
