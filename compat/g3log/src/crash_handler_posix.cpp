@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <utility>
 
 #include "crash_handler.h"
@@ -92,9 +93,13 @@ void installCrashHandling() {
   sigset_t previous;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
-  std::thread(deliverSentSignals).detach();  // inherits the full mask
+  try {
+    std::thread(deliverSentSignals).detach();  // inherits the full mask
+    g_deliveryProcess = getpid();
+  } catch (const std::system_error&) {
+    // No thread to deliver from: every signal is delivered where it lands.
+  }
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  g_deliveryProcess = getpid();
   struct sigaction action {};
   // A SIGTERM sent while a handler runs waits until it has returned, and so never finds the
   // delivery's locks taken on its own thread.
