@@ -13,6 +13,20 @@
 
 namespace {
 
+// ThreadSanitizer delivers no signal to a child forked from a process with threads: the child
+// runs on as if the signal had never been sent.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 struct DiscardingSink {
   void receive(const g3::LogMessageMover& /*message*/) {}
 };
@@ -62,6 +76,7 @@ TEST(CrashHandlingPosix, SigtermAcrossStartUpAndShutDownEndsTheProcessBySigterm)
 // A child made by fork has no thread to hand a signal to: the signal is delivered where it lands,
 // and the child ends by it rather than running on with the signal lost.
 TEST(CrashHandlingPosix, SigtermInAForkedChildEndsTheChild) {
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer drops signals in a forked child";
   {
     auto worker = g3::LogWorker::createLogWorker();
     g3::initializeLogging(worker.get());
