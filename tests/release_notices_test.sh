@@ -14,11 +14,7 @@ prefix=()  # the installed g3log, if any, for notices.sh
 [ $# -ge 3 ] && prefix=("$3")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # --- The link as it is.
 if bash "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
@@ -80,8 +76,4 @@ tool/libextra.a(extra.cpp.obj)|built:tool/libextra.a
 LOAD /opt/elsewhere/startup.o|unknown:/opt/elsewhere/startup.o
 CASES
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "release_notices: all checks passed"
+finish release_notices

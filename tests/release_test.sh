@@ -16,11 +16,7 @@ shift 2
 runner=("$@")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 for program in git zip unzip zipinfo sha256sum strings openssl osslsigncode; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
@@ -158,8 +154,5 @@ for output in "$scratch/wrong.out" "$scratch/signed.out" "$scratch/osslsigncode.
   grep -qF -- "$password" "$output" && fail "the password appears in $(basename "$output")"
 done
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "release: $zip_name reproducible ($(cut -c1-16 <<<"$(sha256sum <"$dist/$zip_name")")...), signed and verified"
+digest=$(sha256sum <"$dist/$zip_name" | cut -c1-16)
+finish release "$zip_name reproducible ($digest...), signed and verified"

@@ -7,6 +7,7 @@
 # With Wine the data folder is that of the prefix's user, which other tests share: an existing one
 # is kept aside and put back at exit. Without, the tool reads XDG_DATA_HOME, pointed into the
 # scratch folder, so that nothing outside it is read or written.
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 scratch=$(mktemp -d)
 cwd="$scratch/cwd"
 mkdir -p "$cwd"
@@ -83,22 +84,6 @@ cleanup_tool_environment() {
   rm -rf "$scratch"
 }
 trap cleanup_tool_environment EXIT  # a test that cleans up more sets its own trap and calls this
-
-failures=0
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-
-# finish NAME: the verdict, and the exit status that says it.
-finish() {
-  if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-  fi
-  echo "$1: all checks passed"
-  exit 0
-}
 
 # fresh_logs: an empty log folder, nothing else in the data folder.
 fresh_logs() {
