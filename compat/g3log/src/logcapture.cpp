@@ -1,7 +1,6 @@
 #include "g3log/logcapture.hpp"
 
 #include <chrono>
-#include <string>
 #include <thread>
 
 #include "g3log/logworker.hpp"
@@ -19,6 +18,6 @@ LogCapture::LogCapture(const char* /*file*/, const int /*line*/, const char* /*f
 LogCapture::~LogCapture() noexcept(false) {
   // The time and the thread are those of the moment the message is complete.
   const auto timestamp = std::chrono::high_resolution_clock::now();
-  const std::string text = _stream->str();
-  g3::internal::saveMessage(timestamp, std::this_thread::get_id(), _level, text);
+  g3::internal::saveMessage(timestamp, std::this_thread::get_id(), _level,
+                            g3::internal::streamText(*_stream));
 }

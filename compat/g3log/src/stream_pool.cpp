@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <functional>
 #include <locale>
 #include <memory>
 #include <string>
@@ -51,6 +52,24 @@ StreamPool* threadPool() {
   return t_pool;
 }
 
+// A string buffer keeps its text in its put area: from pbase to pptr, or to egptr where the text
+// went on beyond a seek back, as str() reads it. Naming the members through a derived class
+// gives pointers to them that work on any string buffer.
+struct PutArea : std::stringbuf {
+  static std::string_view of(const std::stringbuf& buffer) {
+    using Pointer = char* (std::streambuf::*)() const;
+    const Pointer pbase = &PutArea::pbase;
+    const Pointer pptr = &PutArea::pptr;
+    const Pointer egptr = &PutArea::egptr;
+    const char* begin = (buffer.*pbase)();
+    const char* end = (buffer.*pptr)();
+    const char* highMark = (buffer.*egptr)();
+    if (begin == nullptr || end == nullptr) return {};
+    if (highMark != nullptr && std::less<>()(end, highMark)) end = highMark;
+    return {begin, static_cast<std::size_t>(end - begin)};
+  }
+};
+
 // What a capture's stream may have been given, back to what a new stream has. Its only writer is
 // the logging library's flush, which writes bytes and nothing else; so iword, pword and callbacks
 // are left alone (only copyfmt drops them, at about the cost of a new stream).
@@ -92,6 +111,10 @@ void giveBackStream(std::ostringstream* stream) noexcept {
   } catch (...) {
     // Not kept: the stream is deleted.
   }
+}
+
+std::string_view streamText(const std::ostringstream& stream) {
+  return PutArea::of(*stream.rdbuf());
 }
 
 }  // namespace internal

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sstream>
+#include <string_view>
 
 namespace g3 {
 namespace internal {
@@ -16,6 +17,10 @@ std::ostringstream* takeStream();
 // stream that held a long text, one beyond the few a thread keeps, and any given back while the
 // thread ends are deleted.
 void giveBackStream(std::ostringstream* stream) noexcept;
+
+// The text a capture's stream holds, as str() gives it, read in place rather than copied. Valid
+// until the stream is next written or given back.
+std::string_view streamText(const std::ostringstream& stream);
 
 }  // namespace internal
 }  // namespace g3

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iomanip>
 #include <sstream>
+#include <string>
 
 namespace g3 {
 namespace internal {
@@ -37,6 +38,41 @@ TEST(StreamPool, AStreamGivenBackIsTheNextTakenInTheStateOfANewOne) {
     giveBackStream(next);
   }
   EXPECT_EQ(elsewhere.str(), "");
+}
+
+// The text is read in place, as str() would copy it: up to the furthest point written.
+TEST(StreamPool, StreamTextIsTheTextStrGives) {
+  struct Case {
+    const char* name;
+    std::function<void(std::ostringstream&)> write;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"nothing written", [](std::ostringstream&) {}, ""},
+      {"text", [](std::ostringstream& out) { out << "text " << 42; }, "text 42"},
+      {"a seek back, then shorter text",
+       [](std::ostringstream& out) {
+         out << "overwritten in part";
+         out.seekp(0);
+         out << "OVER";
+       },
+       "OVERwritten in part"},
+      {"emptied, then written",
+       [](std::ostringstream& out) {
+         out << "gone";
+         out.str(std::string());
+         out << "kept";
+       },
+       "kept"},
+      {"past a buffer's growth", [](std::ostringstream& out) { out << std::string(5000, 'x'); },
+       std::string(5000, 'x')},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream* stream = takeStream();
+    c.write(*stream);
+    EXPECT_EQ(streamText(*stream), c.text) << c.name;
+    giveBackStream(stream);
+  }
 }
 
 }  // namespace

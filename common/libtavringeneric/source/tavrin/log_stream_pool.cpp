@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <functional>
 #include <locale>
 #include <string>
 #include <vector>
@@ -52,14 +53,59 @@ StreamPool* threadPool() {
   return t_pool;
 }
 
-// Everything a statement may have done to its stream, undone.
+// A string buffer keeps its text in its put area: from pbase to pptr, or to egptr where the text
+// went on beyond a seek back, as str() reads it. Naming the members through a derived class
+// gives pointers to them that work on any string buffer.
+struct PutArea : std::wstringbuf {
+  static std::wstring_view of(const std::wstringbuf& buffer) {
+    using Pointer = wchar_t* (std::wstreambuf::*)() const;
+    const Pointer pbase = &PutArea::pbase;
+    const Pointer pptr = &PutArea::pptr;
+    const Pointer egptr = &PutArea::egptr;
+    const wchar_t* begin = (buffer.*pbase)();
+    const wchar_t* end = (buffer.*pptr)();
+    const wchar_t* highMark = (buffer.*egptr)();
+    if (begin == nullptr || end == nullptr) return {};
+    if (highMark != nullptr && std::less<>()(end, highMark)) end = highMark;
+    return {begin, static_cast<std::size_t>(end - begin)};
+  }
+};
+
+// The iword/pword slots that libstdc++, which both builds use, keeps within a stream; using one
+// beyond them moves them all to the heap.
+constexpr int kInlineWords = 8;
+
+// Whether a statement may have set an iword or pword, and with it, as a rule, a callback that
+// manages what they hold: one of the inline slots set, or the slots moved out of the stream.
+// Where a library keeps no slots within the stream, always true.
+bool mayHoldWords(std::wostringstream& stream) {
+  const auto* slot = reinterpret_cast<const char*>(&stream.iword(0));
+  const auto* self = reinterpret_cast<const char*>(&stream);
+  const std::less<const char*> before;
+  if (before(slot, self) || !before(slot, self + sizeof stream)) return true;
+  for (int i = 0; i < kInlineWords; ++i)
+    if (stream.iword(i) != 0 || stream.pword(i) != nullptr) return true;
+  return false;
+}
+
+// Everything a statement may have done to its stream, undone, but for the locale, which the
+// taking statement sets.
 void resetToNew(std::wostringstream& stream, const std::wostringstream& pristine) {
   std::wios& ios = stream;
   if (ios.rdbuf() != stream.rdbuf()) ios.rdbuf(stream.rdbuf());  // a buffer swapped in
   stream.clear();
-  // Flags, width, precision, fill, tie, exceptions, and the iword/pword and callbacks, which
-  // only copyfmt drops.
-  stream.copyfmt(pristine);
+  if (mayHoldWords(stream)) {
+    // Only copyfmt drops the iword/pword and the callbacks (which hear erase_event). It costs
+    // as much as the rest of a statement, as it looks up the locale's facets again.
+    stream.copyfmt(pristine);
+  } else {
+    stream.flags(pristine.flags());
+    stream.width(0);
+    stream.precision(pristine.precision());
+    stream.fill(L' ');
+    stream.tie(nullptr);
+    stream.exceptions(std::ios_base::goodbit);
+  }
   stream.str(std::wstring());  // keeps the buffer's capacity
 }
 
@@ -74,7 +120,8 @@ bool isAsGivenBack(std::wostringstream& stream, const std::wostringstream& prist
          stream.flags() == pristine.flags() && stream.width() == 0 &&
          stream.precision() == pristine.precision() && stream.fill() == L' ' &&
          stream.exceptions() == std::ios_base::goodbit && stream.tie() == nullptr &&
-         stream.getloc() == global && stream.rdbuf()->getloc() == global && stream.str().empty();
+         streamText(stream).empty() && stream.getloc() == global &&
+         stream.rdbuf()->getloc() == global;
 }
 
 }  // namespace
@@ -102,10 +149,16 @@ PooledStream takeStream() {
   pool->streams.pop_back();
   // A new stream takes the global locale of the moment.
   const std::locale global;
-  if (!isAsGivenBack(*stream, pool->pristine, global)) resetToNew(*stream, pool->pristine);
-  if (stream->getloc() != global) stream->imbue(global);
-  if (stream->rdbuf()->getloc() != global) stream->rdbuf()->pubimbue(global);
+  if (!isAsGivenBack(*stream, pool->pristine, global)) {
+    resetToNew(*stream, pool->pristine);
+    if (stream->getloc() != global) stream->imbue(global);
+    if (stream->rdbuf()->getloc() != global) stream->rdbuf()->pubimbue(global);
+  }
   return stream;
+}
+
+std::wstring_view streamText(const std::wostringstream& stream) {
+  return PutArea::of(*stream.rdbuf());
 }
 
 }  // namespace Log

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 namespace TavrinDesk {
 namespace Log {
@@ -25,8 +26,9 @@ constexpr bool kStreamsArePooled = true;
 #endif
 
 // Takes a stream back. It is kept for this thread's next statement: emptied, with its own
-// buffer, the formatting and locale of a new stream, no iword, pword or callbacks (those get
-// their erase_event now, as at a stream's destruction). A stream that held a long text, one
+// buffer, the formatting and locale of a new stream, and, when any iword or pword was set, no
+// iword, pword or callbacks (those get their erase_event now, as at a stream's destruction). A
+// callback registered while no iword or pword is set stays. A stream that held a long text, one
 // beyond the few a thread keeps, and any given back while the thread ends are deleted.
 struct GiveBackStream {
   void operator()(std::wostringstream* stream) const noexcept;
@@ -38,6 +40,10 @@ using PooledStream = std::unique_ptr<std::wostringstream, GiveBackStream>;
 // stream that was written or reformatted since it was given back (through a reference kept
 // past its statement) is reset again first, so no statement sees another's text.
 PooledStream takeStream();
+
+// The text a statement's stream holds, as str() gives it, read in place rather than copied. Valid
+// until the stream is next written or given back.
+std::wstring_view streamText(const std::wostringstream& stream);
 
 }  // namespace Log
 }  // namespace TavrinDesk

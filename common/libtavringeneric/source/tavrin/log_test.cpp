@@ -86,8 +86,15 @@ TEST(LogStatement, EmptyStatementAndTextEdgeCases) {
   LogStatement().begin(LogLevel::Info);
   LogStatement().begin(LogLevel::Info) << std::wstring(L"ab\0cd", 5);
   LogStatement().begin(LogLevel::Info) << L"line one\r\nline two\n";
+  {
+    // The whole text, as the stream's str() gives it, also after a seek back.
+    LogStatement statement;
+    std::wostream& out = statement.begin(LogLevel::Info) << L"overwritten in part";
+    out.seekp(0);
+    out << L"OVER";
+  }
   EXPECT_EQ(collector.finishTexts(),
-            (std::vector<std::string>{"", "ab", "line one\r\nline two\n"}));
+            (std::vector<std::string>{"", "ab", "line one\r\nline two\n", "OVERwritten in part"}));
 }
 
 TEST(LogStatement, IsQueuedWhenItsExpressionEnds) {
@@ -227,16 +234,12 @@ TEST(LogStatement, ABufferSwappedInDoesNotReachTheNextStatement) {
   EXPECT_EQ(elsewhere.str(), L"elsewhere");
 }
 
-// The index of the iword and pword that the tests below use.
-int word() {
-  static const int index = std::ios_base::xalloc();
-  return index;
-}
-
-// The stream's iword and whether its pword is set.
-struct Words {};
-std::wostream& operator<<(std::wostream& out, const Words&) {
-  return out << out.iword(word()) << L" " << (out.pword(word()) != nullptr);
+// The stream's iword and whether its pword is set, at an index.
+struct Words {
+  int index;
+};
+std::wostream& operator<<(std::wostream& out, const Words& words) {
+  return out << out.iword(words.index) << L" " << (out.pword(words.index) != nullptr);
 }
 
 // A callback that notes each event in the vector its pword points to.
@@ -245,27 +248,36 @@ void noteEvent(std::ios_base::event event, std::ios_base& stream, int index) {
 }
 
 // iword, pword and callbacks belong to the statement that set them: its stream's callbacks
-// hear erase_event when it ends, and the next statement sees none of them.
+// hear erase_event when it ends, and the next statement sees none of them. At an index from
+// xalloc, and at one far beyond the few slots a stream may hold within itself.
 TEST(LogStatement, WordsAndCallbacksEndWithTheirStatement) {
-  std::vector<std::ios_base::event> events;
-  testing::LogCollector collector;
-  {
-    LogStatement statement;
-    std::wostream& out = statement.begin(LogLevel::Info);
-    out.iword(word()) = 7;
-    out.pword(word()) = &events;
-    out.register_callback(noteEvent, word());
-    out << Words{};
+  for (const int index : {std::ios_base::xalloc(), 40}) {
+    SCOPED_TRACE(index);
+    std::vector<std::ios_base::event> events;
+    testing::LogCollector collector;
+    {
+      LogStatement statement;
+      std::wostream& out = statement.begin(LogLevel::Info);
+      out.iword(index) = 7;
+      out.pword(index) = &events;
+      out.register_callback(noteEvent, index);
+      out << Words{index};
+    }
+    EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
+    {
+      LogStatement statement;
+      std::wostream& out = statement.begin(LogLevel::Info);
+      out.imbue(std::locale(out.getloc(), new Grouping));  // would call a callback left behind
+      out << Words{index};
+    }
+    EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
+    {
+      LogStatement statement;
+      statement.begin(LogLevel::Info).iword(index) = 9;  // a word alone
+    }
+    LogStatement().begin(LogLevel::Info) << Words{index};
+    EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"7 1", "0 0", "", "0 0"}));
   }
-  EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
-  {
-    LogStatement statement;
-    std::wostream& out = statement.begin(LogLevel::Info);
-    out.imbue(std::locale(out.getloc(), new Grouping));  // would call a callback left behind
-    out << Words{};
-  }
-  EXPECT_EQ(events, std::vector<std::ios_base::event>{std::ios_base::erase_event});
-  EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"7 1", "0 0"}));
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace TavrinDesk {
 
 // Converts up to the first NUL; a unit that is no character (a lone surrogate) becomes U+FFFD.
-std::string wideToUtf8(const std::wstring& text);
+std::string wideToUtf8(std::wstring_view text);
 
 // Converts NUL-terminated UTF-8. Each broken piece becomes one U+FFFD: a byte that cannot start
 // a sequence; a lead byte with the continuation bytes that follow it, up to the first byte that

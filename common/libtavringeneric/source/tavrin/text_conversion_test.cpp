@@ -102,6 +102,37 @@ TEST(TextConversion, Table) {
   }
 }
 
+// ASCII text converts several units at a time: a unit that ends the ASCII start or the text
+// must be found at every place within such a group, next to any neighbour.
+TEST(TextConversion, WideToUtf8FindsTheEndOfTheAsciiStartAnywhere) {
+  struct Unit {
+    const char* name;
+    std::wstring wide;
+    std::string utf8;
+  };
+  const Unit units[] = {
+      {"NUL", std::wstring(1, L'\0'), ""},
+      {"U+0001", L"\x01", "\x01"},
+      {"U+007F", L"\x7F", "\x7F"},
+      {"U+0080", L"\x80", "\xC2\x80"},
+      {"U+00E9", L"\u00e9", "\xC3\xA9"},
+      {"U+0100", L"\x100", "\xC4\x80"},
+      {"U+10000", L"\U00010000", "\xF0\x90\x80\x80"},
+  };
+  const std::wstring wideText = L"abcdefghijk";
+  const std::string text = "abcdefghijk";
+  for (const auto& unit : units) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+      SCOPED_TRACE(std::string(unit.name) + " at " + std::to_string(at));
+      const std::wstring wide = wideText.substr(0, at) + unit.wide + wideText.substr(at);
+      const bool endsText = unit.wide[0] == L'\0';
+      const std::string expected =
+          text.substr(0, at) + (endsText ? "" : unit.utf8 + text.substr(at));
+      EXPECT_EQ(wideToUtf8(wide), expected);
+    }
+  }
+}
+
 // The conversions try a 4096-unit buffer first (terminator included) and fall back to the heap.
 TEST(TextConversion, WideToUtf8AcrossTheBufferBoundary) {
   struct Case {

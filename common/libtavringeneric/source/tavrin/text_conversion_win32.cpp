@@ -1,7 +1,10 @@
-// Each result ends at its terminator, but no later than the units the call wrote: under Wine a
-// sequence cut short right before the input's NUL takes the NUL with it, leaving none.
+// wideToUtf8 converts the units up to the first NUL, given by count. utf8ToWide converts up to
+// the terminator, and its result ends there, but no later than the units the call wrote: under
+// Wine a sequence cut short right before the input's NUL takes the NUL with it, leaving none.
 #include <windows.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -13,16 +16,22 @@ namespace {
 const int kStackUnits = 4096;
 }
 
-std::string wideToUtf8(const std::wstring& text) {
+std::string wideToUtf8(std::wstring_view text) {
+  text = text.substr(0, text.find(L'\0'));
+  // A count of 0 is an invalid parameter to the call.
+  if (text.empty()) return std::string();
+  const int units = static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
   char buffer[kStackUnits];
   const int written =
-      WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, buffer, kStackUnits, nullptr, nullptr);
-  if (written != 0) return std::string(buffer, strnlen(buffer, written));
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), units, buffer, kStackUnits, nullptr, nullptr);
+  if (written != 0) return std::string(buffer, static_cast<std::size_t>(written));
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  auto heap = std::make_unique<char[]>(size > 0 ? size : 1);
-  WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, heap.get(), size, nullptr, nullptr);
-  return std::string(heap.get(), strnlen(heap.get(), size));
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), units, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return std::string();
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), units, out.data(), size, nullptr, nullptr);
+  return out;
 }
 
 std::wstring utf8ToWide(const char* text) {
