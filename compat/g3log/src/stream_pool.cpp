@@ -16,7 +16,7 @@ namespace {
 // inserted).
 constexpr std::size_t kKeptStreams = 4;
 // A stream keeps its buffer; one that held a long message is not kept.
-constexpr std::streamoff kKeptTextSize = std::streamoff{16} * 1024;
+constexpr std::size_t kKeptTextSize = std::size_t{16} * 1024;
 
 struct StreamPool {
   std::vector<std::unique_ptr<std::ostringstream>> streams;
@@ -102,9 +102,8 @@ void giveBackStream(std::ostringstream* stream) noexcept {
   std::unique_ptr<std::ostringstream> owned(stream);
   try {
     StreamPool* const pool = threadPool();
-    const std::streamoff size =
-        stream->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
-    if (pool == nullptr || pool->streams.size() >= kKeptStreams || size < 0 || size > kKeptTextSize)
+    if (pool == nullptr || pool->streams.size() >= kKeptStreams ||
+        streamText(*stream).size() > kKeptTextSize)
       return;
     resetToNew(*stream);
     pool->streams.push_back(std::move(owned));

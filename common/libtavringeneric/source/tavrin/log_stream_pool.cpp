@@ -15,7 +15,7 @@ namespace {
 // inserted).
 constexpr std::size_t kKeptStreams = 4;
 // A stream keeps its buffer; one that held a long text is not kept.
-constexpr std::streamoff kKeptTextSize = std::streamoff{16} * 1024;
+constexpr std::size_t kKeptTextSize = std::size_t{16} * 1024;
 
 struct StreamPool {
   // Never handed out: what a kept stream's formatting is reset from.
@@ -131,9 +131,8 @@ void GiveBackStream::operator()(std::wostringstream* stream) const noexcept {
   if (!kStreamsArePooled) return;
   try {
     StreamPool* const pool = threadPool();
-    const std::streamoff size =
-        stream->rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::out);
-    if (pool == nullptr || pool->streams.size() >= kKeptStreams || size < 0 || size > kKeptTextSize)
+    if (pool == nullptr || pool->streams.size() >= kKeptStreams ||
+        streamText(*stream).size() > kKeptTextSize)
       return;
     resetToNew(*stream, pool->pristine);
     pool->streams.push_back(std::move(owned));
