@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "command_interpreter_test_programs.h"
 #include "tavrin/testing/temp_folder.h"
+#include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {

@@ -10,10 +10,10 @@
 #include <set>
 #include <thread>
 
-#include "folder_listing_test_values.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/text_conversion.h"
+#include "testing/folder_listing_test_values.h"
 
 namespace DiagnosticApp {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "port_probe_test_codes.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "testing/loopback_peer.h"
+#include "testing/port_probe_test_codes.h"
 
 namespace DiagnosticApp {
 namespace {
