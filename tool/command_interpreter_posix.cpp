@@ -13,19 +13,15 @@
 
 #include "command_interpreter.h"
 #include "redirected_command.h"
+#include "tavrin/handle_kinds_posix.h"
 #include "tavrin/path_posix.h"
-#include "tavrin/scoped_handle.h"
 
 extern char** environ;
 
 namespace DiagnosticApp {
 namespace {
 
-struct FileDescriptor {
-  using Value = int;
-  static Value none() { return -1; }
-  static void close(Value fd) { ::close(fd); }
-};
+using TavrinDesk::FileDescriptor;
 
 std::string programName(std::string word) {
   const std::string suffix = ".exe";

@@ -9,32 +9,21 @@
 
 #include "command_interpreter.h"
 #include "redirected_command.h"
+#include "tavrin/handle_kinds_win32.h"
 #include "tavrin/path.h"
-#include "tavrin/scoped_handle.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 namespace {
 
-// A kernel object's handle. Calls that fail give nullptr or INVALID_HANDLE_VALUE; the latter is
-// taken as nullptr when it arrives.
-struct KernelObject {
-  using Value = HANDLE;
-  static Value none() { return nullptr; }
-  static void close(Value handle) { CloseHandle(handle); }
-};
+using TavrinDesk::KernelObject;
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
 
 Handle heldHandle(HANDLE handle) {
   return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// The attribute list of a process start, which must be deleted once the process has started.
-struct AttributeList {
-  using Value = LPPROC_THREAD_ATTRIBUTE_LIST;
-  static Value none() { return nullptr; }
-  static void close(Value list) { DeleteProcThreadAttributeList(list); }
-};
+using TavrinDesk::AttributeList;
 
 std::wstring systemDirectory() {
   wchar_t path[MAX_PATH + 1] = {};

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 #include "file_system.h"
+#include "tavrin/handle_kinds_posix.h"
 #include "tavrin/path_posix.h"
-#include "tavrin/scoped_handle.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
@@ -15,12 +15,6 @@ namespace {
 std::string systemPath(const std::wstring& path) {
   return TavrinDesk::toPosixPath(TavrinDesk::wideToUtf8(path));
 }
-
-struct FolderStream {
-  using Value = DIR*;
-  static Value none() { return nullptr; }
-  static void close(Value dir) { closedir(dir); }
-};
 
 }  // namespace
 
@@ -45,7 +39,7 @@ FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   const std::string path = systemPath(folder);
 
   FolderEntries result;
-  const TavrinDesk::ScopedHandle<FolderStream> dir(opendir(path.c_str()));
+  const TavrinDesk::ScopedHandle<TavrinDesk::FolderStream> dir(opendir(path.c_str()));
   if (!dir.valid()) {
     result.errorCode = errno;
     return result;

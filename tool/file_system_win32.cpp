@@ -3,7 +3,7 @@
 #include <array>
 
 #include "file_system.h"
-#include "tavrin/scoped_handle.h"
+#include "tavrin/handle_kinds_win32.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -11,12 +11,6 @@ namespace {
 constexpr std::size_t kProgramPathBufferUnits = 570;
 // Two units fewer than the buffer, so the text in it always stays terminated.
 constexpr DWORD kProgramPathSizeGiven = 568;
-
-struct FindHandle {
-  using Value = HANDLE;
-  static Value none() { return INVALID_HANDLE_VALUE; }
-  static void close(Value find) { FindClose(find); }
-};
 
 }  // namespace
 
@@ -34,7 +28,8 @@ bool isFile(const std::wstring& path) {
 FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   FolderEntries result;
   WIN32_FIND_DATAW data{};
-  const TavrinDesk::ScopedHandle<FindHandle> find(FindFirstFileW(pattern.c_str(), &data));
+  const TavrinDesk::ScopedHandle<TavrinDesk::FindHandle> find(
+      FindFirstFileW(pattern.c_str(), &data));
   if (!find.valid()) {
     result.errorCode = static_cast<int>(GetLastError());
     return result;

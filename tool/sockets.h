@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "tavrin/scoped_handle.h"
+#include "tavrin/handle_kinds.h"
 
 namespace DiagnosticApp {
 
@@ -51,14 +51,7 @@ class StreamSocket {
   int receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound, int& received);
 
  private:
-  // SOCKET on Windows, a file descriptor on POSIX. None is INVALID_SOCKET, which is -1 as a
-  // descriptor: no call acts on it.
-  struct Handle {
-    using Value = std::uintptr_t;
-    static constexpr Value none() { return ~Value{0}; }
-    static void close(Value handle);  // closesocket or close
-  };
-  TavrinDesk::ScopedHandle<Handle> handle_;
+  TavrinDesk::ScopedHandle<TavrinDesk::SocketHandle> handle_;
   int creationError_;
 };
 

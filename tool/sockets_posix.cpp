@@ -37,8 +37,6 @@ SocketsLibrary::SocketsLibrary() : startUpError_(0) {}
 
 SocketsLibrary::~SocketsLibrary() = default;
 
-void StreamSocket::Handle::close(Value handle) { ::close(native(handle)); }
-
 // A failed socket's -1 is held as none, which every later call refuses (EBADF).
 StreamSocket::StreamSocket()
     : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),

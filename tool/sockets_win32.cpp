@@ -28,11 +28,6 @@ SocketsLibrary::~SocketsLibrary() {
   if (startUpError_ == 0) WSACleanup();
 }
 
-void StreamSocket::Handle::close(Value handle) {
-  static_assert(none() == INVALID_SOCKET, "none is the value of a failed socket");
-  closesocket(native(handle));
-}
-
 StreamSocket::StreamSocket()
     : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),
       creationError_(handle_.valid() ? 0 : WSAGetLastError()) {}

@@ -1,17 +1,9 @@
 #include <windows.h>
 
 #include "tavrin/error_text.h"
-#include "tavrin/scoped_handle.h"
+#include "tavrin/handle_kinds_win32.h"
 
 namespace TavrinDesk {
-namespace {
-struct LocalMemory {
-  using Value = wchar_t*;
-  static Value none() { return nullptr; }
-  static void close(Value memory) { LocalFree(memory); }
-};
-}  // namespace
-
 std::wstring getSystemErrorMessage(int code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(

@@ -1,18 +1,10 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include "tavrin/handle_kinds_win32.h"
 #include "tavrin/known_folder.h"
-#include "tavrin/scoped_handle.h"
 
 namespace TavrinDesk {
-namespace {
-struct TaskMemory {
-  using Value = wchar_t*;
-  static Value none() { return nullptr; }
-  static void close(Value memory) { CoTaskMemFree(memory); }
-};
-}  // namespace
-
 std::wstring getLocalAppDataFolder() {
   wchar_t* path = nullptr;
   const HRESULT result =

@@ -7,9 +7,12 @@
 
 namespace TavrinDesk {
 
-// Owns one handle of a kind, as LLVM's ScopedHandle does. The kind is a struct giving
+// Owns one handle of a kind, as LLVM's ScopedHandle does. The kind (handle_kinds.h) is a struct
+// giving
 //   using Value = ...;             the handle's type;
-//   static Value none();           the value that holds nothing, which is never closed;
+//   static Value none();           the value of an owner given nothing;
+//   static bool holds(Value);      false for none() and any other value that holds nothing, which
+//                                  is never closed;
 //   static void close(Value);      the closing call.
 template <typename Kind>
 class ScopedHandle {
@@ -23,7 +26,7 @@ class ScopedHandle {
     if (valid()) Kind::close(value_);
   }
 
-  bool valid() const { return value_ != Kind::none(); }
+  bool valid() const { return Kind::holds(value_); }
   Value get() const { return value_; }
 
  private:

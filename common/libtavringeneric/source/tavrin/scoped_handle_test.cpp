@@ -7,12 +7,14 @@
 namespace TavrinDesk {
 namespace {
 
-// Handles are numbers here; -1 holds nothing, and every closing call is recorded.
+// Handles are numbers here; -1 and -2 hold nothing (as a HANDLE's two "no handle" values), and
+// every closing call is recorded.
 std::vector<int> closed;
 
 struct CountedKind {
   using Value = int;
   static Value none() { return -1; }
+  static bool holds(Value handle) { return handle != none() && handle != -2; }
   static void close(Value handle) { closed.push_back(handle); }
 };
 
@@ -22,10 +24,12 @@ TEST(ScopedHandle, ClosesAHeldHandleOnceAndNeverTheValueOfNone) {
     const ScopedHandle<CountedKind> zero(0);
     const ScopedHandle<CountedKind> seven(7);
     const ScopedHandle<CountedKind> failed(-1);
+    const ScopedHandle<CountedKind> failedOtherwise(-2);
     const ScopedHandle<CountedKind> empty;
     EXPECT_TRUE(zero.valid());
     EXPECT_EQ(seven.get(), 7);
     EXPECT_FALSE(failed.valid());
+    EXPECT_FALSE(failedOtherwise.valid());
     EXPECT_FALSE(empty.valid());
     EXPECT_EQ(empty.get(), -1);
     EXPECT_TRUE(closed.empty());

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tavrin/scoped_handle.h"
+#include "tavrin/handle_kinds.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -14,8 +14,7 @@ namespace g3integration {
 
 // Writers of one file take a lock where appending at the end needs more than one step (see the
 // implementations). None waits longer than this for another to let go, and once a wait has run
-// out, that LogFile no longer waits at all: a program that keeps the lock, or locks the whole
-// file, must delay a run by one wait at most. The writer then goes ahead without the lock.
+// out, that LogFile no longer waits at all. The writer then goes ahead without the lock.
 constexpr std::chrono::milliseconds kLogFileLockWait{500};
 
 class LogFile {
@@ -33,16 +32,9 @@ class LogFile {
   void append(const std::string& bytes);
 
  private:
-  // The system's handle: a Windows HANDLE or a POSIX descriptor. Both systems' "no file"
-  // values are -1.
-  struct Handle {
-    using Value = std::intptr_t;
-    static constexpr Value none() { return -1; }
-    static void close(Value file);  // CloseHandle or close
-  };
-  static Handle::Value openFile(const std::wstring& path);  // none when it cannot be opened
+  static FileHandle::Value openFile(const std::wstring& path);  // none when it cannot be opened
 
-  ScopedHandle<Handle> file_;
+  ScopedHandle<FileHandle> file_;
   bool mayWaitForLock_ = true;  // false once a wait for the lock has run out
 };
 

@@ -39,9 +39,7 @@ class FileLock {
 };
 }  // namespace
 
-void LogFile::Handle::close(Value file) { ::close(static_cast<int>(file)); }
-
-LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
+FileHandle::Value LogFile::openFile(const std::wstring& path) {
   // O_APPEND: each write lands at the end of the file in one step, also while other processes
   // append to the same file; a separate move to the end and write would let them overwrite each
   // other's lines.

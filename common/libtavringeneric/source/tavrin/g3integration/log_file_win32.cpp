@@ -55,13 +55,11 @@ HANDLE native(std::intptr_t file) {
 }
 }  // namespace
 
-void LogFile::Handle::close(Value file) { CloseHandle(native(file)); }
-
 // INVALID_HANDLE_VALUE is -1.
-LogFile::Handle::Value LogFile::openFile(const std::wstring& path) {
-  return reinterpret_cast<Handle::Value>(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+FileHandle::Value LogFile::openFile(const std::wstring& path) {
+  return reinterpret_cast<FileHandle::Value>(
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {

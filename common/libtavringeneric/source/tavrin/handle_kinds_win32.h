@@ -1,0 +1,54 @@
+// The kinds of handle a ScopedHandle owns that only the Windows build has (see handle_kinds.h).
+//
+// Failures: none reported; what a closing call returns is ignored.
+#pragma once
+
+#include <windows.h>
+
+#include "tavrin/handle_kinds.h"
+
+namespace TavrinDesk {
+
+// What every HANDLE kind shares. Some calls give INVALID_HANDLE_VALUE for no handle and others
+// nullptr, so neither is held: neither is ever closed.
+struct WindowsHandle {
+  using Value = HANDLE;
+  static Value none() { return INVALID_HANDLE_VALUE; }
+  static bool holds(Value handle) { return handle != none() && handle != nullptr; }
+};
+
+// A kernel object's handle (a file, pipe, process or thread).
+struct KernelObject : WindowsHandle {
+  static void close(Value handle) { CloseHandle(handle); }
+};
+
+// What FindFirstFileW gives.
+struct FindHandle : WindowsHandle {
+  static void close(Value find) { FindClose(find); }
+};
+
+// Memory the system handed out with LocalAlloc (FORMAT_MESSAGE_ALLOCATE_BUFFER).
+struct LocalMemory {
+  using Value = wchar_t*;
+  static Value none() { return nullptr; }
+  static bool holds(Value memory) { return memory != none(); }
+  static void close(Value memory) { LocalFree(memory); }
+};
+
+// Memory the system handed out with CoTaskMemAlloc.
+struct TaskMemory {
+  using Value = wchar_t*;
+  static Value none() { return nullptr; }
+  static bool holds(Value memory) { return memory != none(); }
+  static void close(Value memory) { CoTaskMemFree(memory); }
+};
+
+// The attribute list of a process start, which must be deleted once the process has started.
+struct AttributeList {
+  using Value = LPPROC_THREAD_ATTRIBUTE_LIST;
+  static Value none() { return nullptr; }
+  static bool holds(Value list) { return list != none(); }
+  static void close(Value list) { DeleteProcThreadAttributeList(list); }
+};
+
+}  // namespace TavrinDesk
