@@ -10,11 +10,11 @@ namespace DiagnosticApp {
 
 // Runs each UTF-8 command line of the form PROGRAM ARGS > "PATH" in turn, each to its end: PATH
 // is created or truncated by the tool, then PROGRAM runs with ARGS and its standard output in
-// that file. PROGRAM comes only from the system's own folders, never from the current folder: the
-// tool is usually started from a download folder, where a planted netstat.exe would otherwise
-// win. No shell sees the line, so nothing in PATH ("%NAME%", "$(...)", quotes) is expanded. A
-// file that cannot be created means the command does not run; a program that cannot be started
-// leaves its file empty; a line of another form runs nothing. Results are not examined.
+// that file. PROGRAM comes only from the system's own folders, never from the current folder
+// (docs/internals.md says why). No shell sees the line, so nothing in PATH ("%NAME%", "$(...)",
+// quotes) is expanded. A file that cannot be created means the command does not run; a program that
+// cannot be started leaves its file empty; a line of another form runs nothing. Results are not
+// examined.
 void runCommandLines(const std::vector<std::string>& commandLines);
 
 }  // namespace DiagnosticApp

@@ -8,8 +8,7 @@
 
 namespace DiagnosticApp {
 
-// How long the probe waits for the connection and for the reply. Windows reports a refused
-// local connection only after about 2 s, so these stay well above that.
+// How long the probe waits for the connection and for the reply (docs/internals.md says why).
 constexpr std::chrono::seconds kProbeConnectBound{5};
 constexpr std::chrono::seconds kProbeReceiveBound{5};
 

@@ -1,9 +1,7 @@
-// The thread id that a log line shows. g3log records the std::thread::id of the thread that made
-// a message; on Windows that is not the system's thread id (mingw numbers its threads 1, 2, ...
-// in every process, so runs appended to one file could not be told apart by it). So a thread
-// notes its system id under its std::thread::id before it hands its first message to g3log;
-// winpthreads never gives one std::thread::id to two threads of a process, so a line of a thread
-// that has ended still shows that thread's id.
+// The thread id that a log line shows: on Windows the system's thread id, which a thread notes
+// under its std::thread::id (all g3log records of it) before it hands its first message to g3log
+// (docs/internals.md says why); winpthreads never gives one std::thread::id to two threads of a
+// process, so a line of a thread that has ended still shows that thread's id.
 // Failures: none but memory's.
 #pragma once
 
