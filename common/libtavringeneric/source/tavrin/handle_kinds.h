@@ -1,6 +1,7 @@
-// The kinds of handle a ScopedHandle owns, each with the one value that holds nothing: -1 for a
-// Windows HANDLE or SOCKET and a POSIX descriptor, nullptr for a pointer. Those portable code
-// keeps are here; handle_kinds_win32.h and handle_kinds_posix.h hold each system's own.
+// The kinds of handle a ScopedHandle owns, each with one value for none: -1 for a Windows HANDLE
+// (whose nullptr holds nothing either) or SOCKET and for a POSIX descriptor, nullptr for a
+// pointer. The kinds that portable code keeps are here; handle_kinds_win32.h and
+// handle_kinds_posix.h hold each system's own.
 //
 // Failures: none reported; what a closing call returns is ignored.
 #pragma once
