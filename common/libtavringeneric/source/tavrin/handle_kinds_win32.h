@@ -3,6 +3,7 @@
 // Failures: none reported; what a closing call returns is ignored.
 #pragma once
 
+#include <objbase.h>  // CoTaskMemFree
 #include <windows.h>
 
 #include "tavrin/handle_kinds.h"

@@ -1,6 +1,7 @@
 #include "tavrin/handle_kinds_win32.h"
 
 #include <gtest/gtest.h>
+#include <winsock2.h>  // INVALID_SOCKET
 
 namespace TavrinDesk {
 namespace {
