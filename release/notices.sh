@@ -2,9 +2,11 @@
 # Writes the third-party notices of an exe from its link map (ld's -Map): every archive that the
 # link took a member from and every object it loaded from outside the build, each found in
 # notices.tsv (beside this script) by the Debian package that ships it or by its place in the
-# build; then, for each component, the files it was linked from and its licence text. Anything in
-# the link without a row stops it with the file named, and OUTPUT is not written: a newly linked
-# library needs its notice before the exe ships.
+# build; then, for each component, the files it was linked from and its licence text, and last
+# every licence text under /usr/share/common-licenses that those texts refer to (the reader's
+# Windows has no such folder). Anything in the link without a row, or a text that is missing,
+# stops it with the file named, and OUTPUT is not written: a newly linked library needs its
+# notice before the exe ships.
 # Usage: notices.sh MAP BUILD_DIR OUTPUT [G3LOG_PREFIX]
 #   G3LOG_PREFIX: where the installed g3log of the build lives; its archives are installed:FILE.
 set -uo pipefail
@@ -58,11 +60,12 @@ key_of() {
   fi
 }
 
-declare -A component_of text_of files_of
-while IFS=$'\t' read -r key component text; do
+declare -A component_of text_of note_of files_of packages_of version_of package_version
+while IFS=$'\t' read -r key component text note; do
   [[ -z $key || $key == \#* ]] && continue
   component_of[$key]=$component
   text_of[$key]=$text
+  note_of[$key]=${note:--}
 done <"$table"
 
 order=()  # components in the order of the table's first row for each
@@ -78,6 +81,16 @@ while IFS= read -r input; do
   component=${component_of[$key]}
   [ "$component" = - ] && continue
   files_of[$component]+="${files_of[$component]:+ }$(basename "$input")"
+  if [[ $key == package:* ]]; then
+    package=${key#package:}
+    if [ -z "${package_version[$package]:-}" ]; then
+      package_version[$package]=$(dpkg-query -W -f='${Version}' "$package") || die "no version of $package"
+      packages_of[$component]+="$package ${package_version[$package]}"$'\n'
+    fi
+    # The upstream version: without the epoch and the Debian revision.
+    version=${package_version[$package]#*:}
+    version_of[$component]=${version%-*}
+  fi
   seen[$component]=1
 done <<<"$inputs"
 
@@ -116,27 +129,99 @@ licence_text() {
   fi
 }
 
-trap 'rm -f "$output.new"' EXIT
+# with_version TEXT COMPONENT: TEXT with {version} as the upstream version of the component's
+# package, so that a heading cannot name another release than the one linked.
+with_version() {
+  local text=$1
+  echo "${text//\{version\}/${version_of[$2]:-}}"
+}
+
+# text_source TEXT: where a row's licence text comes from, in words.
+text_source() {
+  if [[ $1 == *#* ]]; then
+    echo "the paragraph \"License: ${1#*#}\" of Debian's ${1%%#*}"
+  else
+    echo "Debian's $1, in full"
+  fi
+}
+
+# referenced_licences FILE: each licence text under /usr/share/common-licenses that FILE names, in
+# the order of first mention, as "TARGET<TAB>NAME" (TARGET: the file a link such as GPL leads to).
+referenced_licences() {
+  grep -o '/usr/share/common-licenses/[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]' "$1" | awk '!seen[$0]++' |
+    while IFS= read -r name; do
+      target=$(realpath -e "$name") || die "licence text $name is missing (is base-files installed?)"
+      printf '%s\t%s\n' "$target" "$name"
+    done
+}
+
+trap 'rm -f "$output.new" "$output.body"' EXIT
 rule='========================================================================'
 {
-  echo "Third-party software in DiagnosticApp.exe"
-  echo
-  echo "DiagnosticApp.exe contains the following third-party software, linked into it"
-  echo "statically. For each: what it is, the library files it was linked from, and its"
-  echo "copyright and licence as Debian ships them."
   number=0
   for key in "${order[@]}"; do
     component=${component_of[$key]}
     number=$((number + 1))
     echo
     echo "$rule"
-    echo "$number. $component"
+    echo "$number. $(with_version "$component" "$component")"
     echo "   Linked from: $(tr ' ' '\n' <<<"${files_of[$component]}" | sort -u | paste -sd' ')"
+    [ -z "${packages_of[$component]:-}" ] ||
+      echo "   Debian packages: $(sort <<<"${packages_of[$component]%$'\n'}" | paste -sd, | sed 's/,/, /g')"
+    [ "${text_of[$key]}" = - ] || echo "   Copyright and licence: $(text_source "${text_of[$key]}")"
+    [ "${note_of[$key]}" = - ] || fold -s -w 69 <<<"$(with_version "${note_of[$key]}" "$component")" |
+      sed 's/ *$//; s/^/   /'
     echo "$rule"
     if [ "${text_of[$key]}" != - ]; then
       echo
       licence_text "${text_of[$key]}" || exit 1
     fi
   done
-} >"$output.new" || { rm -f "$output.new"; exit 1; }
+} >"$output.body" || exit 1
+
+licences=$(referenced_licences "$output.body") || exit 1
+{
+  echo "Third-party software in DiagnosticApp.exe"
+  echo
+  echo "DiagnosticApp.exe is linked statically with the following third-party software;"
+  echo "nothing else in it comes from a third party:"
+  echo
+  number=0
+  for key in "${order[@]}"; do
+    number=$((number + 1))
+    echo "  $number. $(with_version "${component_of[$key]}" "${component_of[$key]}")"
+  done | fold -s -w 72 | sed 's/ *$//; s/^\([^ ]\)/     \1/'
+  echo
+  echo "Each section below names the library files that the exe was linked from and"
+  echo "the Debian packages that ship them, then gives the package's copyright file"
+  echo "as Debian ships it (in full, or only the licence that applies, as the section"
+  echo "says). A Debian copyright file covers a whole source package, with its"
+  echo "compilers, tools and documentation, so most of what it lists is not in"
+  echo "DiagnosticApp.exe: only the library files named under \"Linked from\" are."
+  if [ -n "$licences" ]; then
+    echo
+    echo "These files refer to licence texts by their place on a Debian system,"
+    echo "/usr/share/common-licenses/NAME, which does not exist on Windows: each text"
+    echo "they refer to follows at the end of this file, under that name."
+  fi
+  cat "$output.body"
+  if [ -n "$licences" ]; then
+    echo
+    echo "$rule"
+    echo "Licence texts referred to above, as Debian ships them in /usr/share/common-licenses"
+    echo "$rule"
+    while IFS= read -r target; do
+      names=$(awk -F'\t' -v target="$target" '$1 == target { print $2 }' <<<"$licences" | paste -sd,)
+      echo
+      echo "------------------------------------------------------------------------"
+      echo "$(basename "$target"), referred to above as ${names//,/ and }"
+      for name in ${names//,/ }; do
+        [ "$(basename "$name")" = "$(basename "$target")" ] || echo "($name is a link to $(basename "$target"))"
+      done
+      echo "------------------------------------------------------------------------"
+      echo
+      cat "$target"
+    done < <(cut -f1 <<<"$licences" | awk '!seen[$0]++')
+  fi
+} >"$output.new" || exit 1
 mv "$output.new" "$output"

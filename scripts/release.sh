@@ -5,7 +5,8 @@
 #   dist/DiagnosticApp-<version>/            the same files, unpacked
 #   dist/SHA256SUMS                          the zip's and the exe's hashes, for sha256sum -c
 # The same commit gives the same bytes on any machine with the same Debian packages (unsigned);
-# times come from the last commit (SOURCE_DATE_EPOCH, unless given).
+# times come from the last commit (SOURCE_DATE_EPOCH, unless given). Its last lines say whether
+# the exe is signed.
 # Usage: release.sh [--sign CERT.pfx [--timestamp URL]] [--g3log PREFIX [--g3log-version TEXT]]
 #   --sign         signs the exe (Authenticode, SHA-256) with the certificate and key in CERT.pfx;
 #                  its password, if any, only from the environment: DIAGNOSTICAPP_SIGN_PASSWORD
@@ -114,3 +115,9 @@ touch -d "@$SOURCE_DATE_EPOCH" "$dist/$zip_name"
 
 echo "release: $dist/$zip_name"
 sed 's/^/release: /' "$dist/SHA256SUMS"
+if [ -n "$cert" ]; then
+  echo "release: the exe is signed with the certificate in $cert"
+else
+  echo "release: UNSIGNED: the exe has no Authenticode signature (no --sign given); Windows shows it"
+  echo "release: as from an \"Unknown publisher\" when it warns about a downloaded program"
+fi

@@ -2,9 +2,10 @@
 # scripts/release.sh, as a support engineer runs it on two fresh clones of one commit in two
 # folders, minutes apart: each makes the zip and SHA256SUMS that sha256sum -c accepts, with the
 # files a user needs in a fixed order, time and permissions; the two zips and exes are byte for
-# byte the same and name no folder of the machines that built them. Then one is signed with a
-# throwaway certificate: the signature verifies, the signed exe still runs, and the certificate's
-# password appears nowhere: not in the output, not on any command line.
+# byte the same and name no folder of the machines that built them; each says that it is
+# unsigned. Then one is signed with a throwaway certificate: the signature verifies, the signed
+# exe still runs, the release no longer says unsigned, and the certificate's password appears
+# nowhere: not in the output, not on any command line.
 # The commit is the source folder's tracked files as they are now (git stash create), so that
 # uncommitted changes are tested too.
 # Usage: release_test.sh SOURCE VERSION [RUNNER...]   (VERSION: the project's, e.g. 1.0.0)
@@ -52,6 +53,8 @@ if ! release "$first" first; then
   exit 1
 fi
 dist="$first/dist"
+grep -q '^release: UNSIGNED: ' "$scratch/first.out" ||
+  fail "the unsigned release does not say so: $(tail -n 3 "$scratch/first.out")"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c does not accept SHA256SUMS"
 listed=$(cut -d' ' -f3- "$dist/SHA256SUMS")
 [ "$listed" = "$zip_name"$'\n'"$name/DiagnosticApp.exe" ] || fail "SHA256SUMS lists"$'\n'"$listed"
@@ -87,6 +90,10 @@ for text in "DiagnosticApp $version" "%LOCALAPPDATA%\\TavrinDesk\\logs" Diagnost
   grep -qF -- "$text" "$readme" || fail "README.txt does not say \"$text\""
 done
 grep -q '@[A-Z]*@' "$readme" && fail "README.txt has an unfilled placeholder"
+# Its folder is where Explorer's Extract All puts the exe: in a folder named after the zip, the
+# zip's own folder inside it.
+grep -qF "\\${zip_name%.zip}\\$(cut -d/ -f1 <<<"$entries" | sort -u)"$'\r' "$readme" ||
+  fail "README.txt does not name the folder Extract All makes, ${zip_name%.zip}\\$name"
 notices_lines=$(wc -l <"$dist/$name/THIRD-PARTY-NOTICES.txt")
 [ "$(grep -c $'\r$' "$dist/$name/THIRD-PARTY-NOTICES.txt")" -eq "$notices_lines" ] ||
   fail "THIRD-PARTY-NOTICES.txt has lines without CRLF"
@@ -134,6 +141,7 @@ grep -q "signing failed" "$scratch/wrong.out" || fail "with a wrong password the
 
 if DIAGNOSTICAPP_SIGN_PASSWORD=$password PATH="$scratch/bin:$PATH" release "$second" signed --sign "$scratch/cert.pfx"; then
   signed="$second/dist/$name/DiagnosticApp.exe"
+  grep -q UNSIGNED "$scratch/signed.out" && fail "the signed release says that it is unsigned"
   [ "$(sha256sum <"$signed")" != "$unsigned" ] || fail "the signed exe is the unsigned one"
   osslsigncode verify -CAfile "$scratch/cert.pem" -in "$signed" >"$scratch/verify.out" 2>&1 ||
     fail "osslsigncode verify does not accept the signed exe: $(cat "$scratch/verify.out")"
