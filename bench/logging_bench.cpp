@@ -38,7 +38,9 @@ Spread spreadOf(std::vector<std::int64_t>& samples) {
 // Spins without touching memory or asking the system for anything: what its timings show
 // beyond its median is what the machine adds (other processes, the hypervisor).
 void spin(int iterations) {
-  for (volatile int i = 0; i < iterations; i = i + 1) {
+  for (volatile int i = 0; i < iterations;) {
+    const int next = i + 1;
+    i = next;
   }
 }
 
