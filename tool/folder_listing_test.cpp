@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <ranges>
 #include <set>
 #include <thread>
 
@@ -106,8 +107,8 @@ TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
     std::thread remover([&] {
       removing.set_value();
       std::error_code ignored;
-      for (auto name = order.rbegin(); name != order.rend(); ++name)
-        if (*name != L"." && *name != L"..") fs::remove(folder / *name, ignored);
+      for (const auto& name : std::views::reverse(order))
+        if (name != L"." && name != L"..") fs::remove(folder / name, ignored);
       fs::remove(folder, ignored);
     });
     removing.get_future().wait();

@@ -18,6 +18,15 @@ struct Grouping : std::numpunct<char> {
 
 void noteNothing(std::ios_base::event, std::ios_base&, int) {}
 
+// What a stream's buffer holds: its capacity, in characters.
+template <class Stream>
+std::size_t bufferCapacity(Stream& stream) {
+  auto text = std::move(*stream.rdbuf()).str();
+  const std::size_t capacity = text.capacity();
+  stream.str(std::move(text));
+  return capacity;
+}
+
 // A statement's stream may be the one an earlier statement of the thread used: what that one did
 // to it must not show (a failed stream, or one writing elsewhere, would lose the next message).
 TEST(StreamPool, AStreamGivenBackIsTheNextTakenInTheStateOfANewOne) {
@@ -41,14 +50,13 @@ TEST(StreamPool, AStreamGivenBackIsTheNextTakenInTheStateOfANewOne) {
       },
   };
   for (std::size_t i = 0; i < std::size(earlierUses); ++i) {
-    std::ostringstream* earlier = nullptr;
     {
       Pooled<std::ostringstream> stream = take<std::ostringstream>();
-      earlier = stream.get();
+      *stream << std::string(1000, 'k');  // a buffer larger than a new stream's marks it
       earlierUses[i](*stream);
     }
     Pooled<std::ostringstream> next = take<std::ostringstream>();
-    EXPECT_EQ(next.get(), earlier) << "use " << i << ": the stream was not kept";
+    EXPECT_GE(bufferCapacity(*next), 1000u) << "use " << i << ": the stream was not kept";
     EXPECT_EQ(next->view(), "") << "use " << i;
     EXPECT_EQ(next->iword(index), 0) << "use " << i;
     EXPECT_EQ(next->iword(40), 0) << "use " << i;
@@ -81,14 +89,6 @@ TEST(StreamPool, ALaterImbueReachesNoCallbackOfAnEarlierStatement) {
   EXPECT_EQ(imbueEventsHeard(), 0);
 }
 
-// What a stream's buffer holds: its capacity, in characters.
-std::size_t bufferCapacity(std::wostringstream& stream) {
-  std::wstring text = std::move(*stream.rdbuf()).str();
-  const std::size_t capacity = text.capacity();
-  stream.str(std::move(text));
-  return capacity;
-}
-
 // A kept stream is bounded by what its buffer holds, not by the text it last had: one that once
 // held a long text and was then emptied is not kept with its large buffer.
 TEST(StreamPool, AStreamWhoseBufferGrewLargeIsNotKept) {
@@ -104,14 +104,14 @@ TEST(StreamPool, AStreamWhoseBufferGrewLargeIsNotKept) {
          out.str(L"");
          out << L"short";
        },
-       16 * 1024},
+       16384},
       {"a long text, written over from the start",
        [](std::wostringstream& out) {
          out << std::wstring(100000, L'x');
          out.seekp(0);
          out << L"short";
        },
-       16 * 1024},
+       16384},
   };
   for (const auto& c : cases) {
     take<std::wostringstream>().reset();  // one kept stream, at least, for the case to take
