@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <ranges>
 #include <set>
 #include <thread>
 
@@ -107,8 +106,9 @@ TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
     std::thread remover([&] {
       removing.set_value();
       std::error_code ignored;
-      for (const auto& name : std::views::reverse(order))
+      std::for_each(order.rbegin(), order.rend(), [&](const std::wstring& name) {
         if (name != L"." && name != L"..") fs::remove(folder / name, ignored);
+      });
       fs::remove(folder, ignored);
     });
     removing.get_future().wait();
