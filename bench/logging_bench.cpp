@@ -38,7 +38,9 @@ Spread spreadOf(std::vector<std::int64_t>& samples) {
 // Spins without touching memory or asking the system for anything: what its timings show
 // beyond its median is what the machine adds (other processes, the hypervisor).
 void spin(int iterations) {
-  for (volatile int i = 0; i < iterations; i = i + 1) {
+  for (volatile int i = 0; i < iterations;) {
+    const int next = i + 1;
+    i = next;
   }
 }
 
@@ -85,9 +87,21 @@ CallerSpreads callerCost(Statement statement, int spinIterations) {
   return {spreadOf(samples), spreadOf(reference)};
 }
 
-// Ours and the peer, one after the other in each repetition, 200,000 statements each.
+// Ours, the peer and the peer whose queue never fills, one after the other in each repetition,
+// 200,000 statements each (and as many before, to find the spin's length).
 void CallerCostPerStatement(benchmark::State& state) {
-  CallerSpreads ours{}, peer{};
+  CallerSpreads ours{}, peer{}, peerNoWait{};
+  const auto timePeer = [&state](std::size_t queue) {
+    ScratchFolder folder;
+    SpdlogPeer spdlog(folder.path() / "bench.log", queue);
+    const auto statement = [&](int i) { spdlog.statement(i); };
+    const int spinIterations = spinIterationsFor(callerCost(statement, 0).statement.median);
+    const CallerSpreads spreads = callerCost(statement, spinIterations);
+    state.PauseTiming();
+    spdlog.finish();
+    state.ResumeTiming();
+    return spreads;
+  };
   for ([[maybe_unused]] auto _ : state) {
     {
       ScratchFolder folder;
@@ -98,16 +112,8 @@ void CallerCostPerStatement(benchmark::State& state) {
       logging.finish();
       state.ResumeTiming();
     }
-    {
-      ScratchFolder folder;
-      SpdlogPeer spdlog(folder.path() / "bench.log");
-      const auto statement = [&](int i) { spdlog.statement(i); };
-      const int spinIterations = spinIterationsFor(callerCost(statement, 0).statement.median);
-      peer = callerCost(statement, spinIterations);
-      state.PauseTiming();
-      spdlog.finish();
-      state.ResumeTiming();
-    }
+    peer = timePeer(SpdlogPeer::kDefaultQueue);
+    peerNoWait = timePeer(2 * kCallerStatements + 1);
   }
   state.counters["ours_median_ns"] = ours.statement.median;
   state.counters["ours_p99_ns"] = ours.statement.p99;
@@ -115,6 +121,9 @@ void CallerCostPerStatement(benchmark::State& state) {
   state.counters["ours_spin_p99_ns"] = ours.reference.p99;
   state.counters["spdlog_median_ns"] = peer.statement.median;
   state.counters["spdlog_p99_ns"] = peer.statement.p99;
+  state.counters["spdlog_nowait_median_ns"] = peerNoWait.statement.median;
+  state.counters["spdlog_nowait_p99_ns"] = peerNoWait.statement.p99;
+  state.counters["ours_over_spdlog_nowait"] = ours.statement.median / peerNoWait.statement.median;
 }
 
 // 1,000,000 statements until the file is complete, for ours, the peer and the floor, in an order

@@ -71,8 +71,8 @@ const std::wstring& statementText() {
 
 }  // namespace
 
-SpdlogPeer::SpdlogPeer(const std::filesystem::path& file)
-    : pool_(std::make_shared<spdlog::details::thread_pool>(8192, 1)),
+SpdlogPeer::SpdlogPeer(const std::filesystem::path& file, std::size_t queue)
+    : pool_(std::make_shared<spdlog::details::thread_pool>(queue, 1)),
       logger_(std::make_shared<spdlog::async_logger>(
           "peer", std::make_shared<LineSink>(file), pool_, spdlog::async_overflow_policy::block)) {}
 

@@ -1,8 +1,9 @@
-// The peer: spdlog's asynchronous logger (its default queue of 8192 messages, one thread,
-// the caller blocks when the queue is full) with a sink that does our sink's work per line:
+// The peer: spdlog's asynchronous logger (one thread, the caller blocks when the queue is full;
+// by default spdlog's queue of 8192 messages) with a sink that does our sink's work per line:
 // our line format, one seek to the end and one write.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <memory>
 
@@ -17,7 +18,10 @@ namespace bench {
 
 class SpdlogPeer {
  public:
-  explicit SpdlogPeer(const std::filesystem::path& file);
+  static constexpr std::size_t kDefaultQueue = 8192;
+
+  // A queue of more messages than a run makes never fills: its callers never wait.
+  explicit SpdlogPeer(const std::filesystem::path& file, std::size_t queue = kDefaultQueue);
   SpdlogPeer(const SpdlogPeer&) = delete;
   SpdlogPeer& operator=(const SpdlogPeer&) = delete;
   ~SpdlogPeer();

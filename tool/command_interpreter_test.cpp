@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "tavrin/testing/temp_folder.h"
+#include "tavrin/testing/utf8_path.h"
 #include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
@@ -13,6 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using TavrinDesk::testing::readFile;
 using TavrinDesk::testing::TempFolder;
+using TavrinDesk::testing::utf8Path;
+using TavrinDesk::testing::utf8Text;
 using TavrinDesk::testing::writeFile;
 using testing::kMakeFolder;
 using testing::kPrintedHi;
@@ -20,14 +23,14 @@ using testing::kPrintHi;
 
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {
-  return command + " > \"" + folder.u8string() + "\\" + name + "\"";
+  return command + " > \"" + utf8Text(folder) + "\\" + name + "\"";
 }
 
 class CommandInterpreter : public ::testing::Test {
  protected:
   void SetUp() override {
     // Neither a shell's nor cmd's syntax in the folder's name means anything.
-    folder_ = temporary_.path() / fs::u8path("P%OS%Q $(x) Lok\xC3\xA1l \xC3\xBC\xE2\x82\xAC");
+    folder_ = temporary_.path() / utf8Path("P%OS%Q $(x) Lok\xC3\xA1l \xC3\xBC\xE2\x82\xAC");
     fs::create_directory(folder_);
   }
 
@@ -53,11 +56,11 @@ TEST_F(CommandInterpreter, MissingProgramLeavesAnEmptyFileAndTheNextLineRuns) {
 TEST_F(CommandInterpreter, NoCommandRunsWhenItsFileCannotBeCreated) {
   const fs::path marker = temporary_.path() / "marker";
   runCommandLines(
-      {redirected(std::string(kMakeFolder) + " " + marker.u8string(), folder_ / "missing", "x")});
+      {redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_ / "missing", "x")});
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   // The same line with a folder that exists does run.
-  runCommandLines({redirected(std::string(kMakeFolder) + " " + marker.u8string(), folder_, "x")});
+  runCommandLines({redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_, "x")});
   EXPECT_TRUE(fs::is_directory(marker));
 }
 

@@ -8,11 +8,13 @@
 #include "command_interpreter.h"
 #include "file_system.h"
 #include "tavrin/testing/temp_folder.h"
+#include "tavrin/testing/utf8_path.h"
 
 namespace DiagnosticApp {
 namespace {
 
 namespace fs = std::filesystem;
+using TavrinDesk::testing::utf8Text;
 
 // The program gets the three standard handles and no other inheritable handle of the tool. The
 // test makes the write end of a pipe inheritable and names its value to a program (built beside
@@ -31,9 +33,9 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   ASSERT_TRUE(fs::exists(writer));
   TavrinDesk::testing::TempFolder temporary;
   const fs::path output = temporary.path() / "out.log";
-  runCommandLines({"cmd /c " + writer.u8string() + " " +
+  runCommandLines({"cmd /c " + utf8Text(writer) + " " +
                    std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
-                   output.u8string() + "\""});
+                   utf8Text(output) + "\""});
 
   EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
   DWORD available = 0;  // while the test holds the write end, the pipe stays open

@@ -12,6 +12,7 @@
 
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
+#include "tavrin/testing/utf8_path.h"
 #include "tavrin/text_conversion.h"
 #include "testing/folder_listing_test_values.h"
 
@@ -19,6 +20,8 @@ namespace DiagnosticApp {
 namespace {
 
 namespace fs = std::filesystem;
+using TavrinDesk::testing::utf8Path;
+using TavrinDesk::testing::utf8Text;
 using testing::kMissingFolderError;
 using testing::kVanishingFolderEntries;
 
@@ -35,7 +38,7 @@ std::vector<std::wstring> listing(const std::wstring& folder) {
 
 TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {
   TavrinDesk::testing::TempFolder temporary;
-  const std::string missing = temporary.path().u8string() + "/missing \xC3\xBC";
+  const std::string missing = utf8Text(temporary.path()) + "/missing \xC3\xBC";
   for (const std::string& folder : {missing, missing + "\\", missing + "/"}) {
     TavrinDesk::testing::LogCollector log;
     EXPECT_TRUE(listing(TavrinDesk::utf8ToWide(folder.c_str())).empty());
@@ -66,7 +69,7 @@ TEST(FolderListing, EveryEntryOfALargeFolder) {
   }
   fs::create_directory(temporary.path() / "a folder");
   expected.emplace_back(L"a folder");
-  createFile(temporary.path() / fs::u8path("caf\xC3\xA9 \xF0\x9F\x98\x80.txt"));
+  createFile(temporary.path() / utf8Path("caf\xC3\xA9 \xF0\x9F\x98\x80.txt"));
   expected.emplace_back(L"caf\u00E9 \U0001F600.txt");
 
   const auto names = listing(temporary.path().wstring());
@@ -103,8 +106,9 @@ TEST(FolderListing, FolderRemovedWhileListedGivesOnlyItsOwnNames) {
     std::thread remover([&] {
       removing.set_value();
       std::error_code ignored;
-      for (auto name = order.rbegin(); name != order.rend(); ++name)
-        if (*name != L"." && *name != L"..") fs::remove(folder / *name, ignored);
+      std::for_each(order.rbegin(), order.rend(), [&](const std::wstring& name) {
+        if (name != L"." && name != L"..") fs::remove(folder / name, ignored);
+      });
       fs::remove(folder, ignored);
     });
     removing.get_future().wait();

@@ -49,7 +49,7 @@ template <class Stream, class StringStream>
 void LogProxy<Stream, StringStream>::flush() {
   const LEVELS level = toG3Level(level_);
   if (!g3::logLevel(level)) return;
-  const std::string text = wideToUtf8(streamText(*stream_));
+  const std::string text = wideToUtf8(stream_->view());
   g3integration::noteCallingThread();  // before g3log records the thread
   LogCapture capture(__FILE__, __LINE__, static_cast<const char*>(__PRETTY_FUNCTION__), level, "",
                      SIGABRT, nullptr);

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "g3log/loglevels.hpp"
-#include "tavrin/log_stream_pool.h"
+#include "streampool/stream_pool.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -24,6 +24,21 @@ constexpr int Info = 3;
 constexpr int Debug = 4;
 }  // namespace LogLevel
 
+// Under AddressSanitizer every statement gets a stream of its own, deleted when it ends, so that
+// a reference kept past its statement is reported as a use after free rather than written into a
+// stream that a later statement takes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kStreamsArePooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kStreamsArePooled = false;
+#else
+constexpr bool kStreamsArePooled = true;
+#endif
+#else
+constexpr bool kStreamsArePooled = true;
+#endif
+
 // The most severe level that g3log still handles as an ordinary message (FATAL is 1000).
 extern const LEVELS semiFATAL;
 
@@ -32,11 +47,12 @@ int fromG3Level(const LEVELS& level);
 
 // The text of one statement; its destruction hands the text to g3log. Each statement has a
 // proxy of its own. The stream is one that an earlier statement of the thread may have used
-// (log_stream_pool.h), in the state of a new one.
+// (streampool/stream_pool.h), in the state of a new one.
 template <class Stream, class StringStream>
 class LogProxy {
  public:
-  explicit LogProxy(int level) : stream_(takeStream()), level_(level) {}
+  explicit LogProxy(int level)
+      : stream_(streampool::take<StringStream, kStreamsArePooled>()), level_(level) {}
   LogProxy(const LogProxy&) = delete;
   LogProxy& operator=(const LogProxy&) = delete;
   ~LogProxy();
@@ -46,7 +62,7 @@ class LogProxy {
  private:
   void flush();
 
-  std::unique_ptr<StringStream, GiveBackStream> stream_;
+  streampool::Pooled<StringStream, kStreamsArePooled> stream_;
   int level_;
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tavrin/testing/collecting_sink.h"
+#include "tavrin/testing/thread_end.h"
 #include "tavrin/text_conversion.h"
 
 namespace TavrinDesk {
@@ -277,6 +278,22 @@ TEST(LogStatement, WordsAndCallbacksEndWithTheirStatement) {
     }
     LogStatement().begin(LogLevel::Info) << Words{index};
     EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"7 1", "0 0", "", "0 0"}));
+  }
+}
+
+// A statement made while its thread ends, before or after the thread's kept streams are deleted,
+// is logged, and nothing of the thread's streams is used after it is freed or left behind.
+TEST(LogStatement, AStatementMadeWhileItsThreadEndsIsLogged) {
+  for (const auto& c : testing::threadEndCases()) {
+    SCOPED_TRACE(c.name);
+    testing::LogCollector collector;
+    c.run([] { LogStatement().begin(LogLevel::Warning) << L"running"; },
+          [] {
+            LogStatement().begin(LogLevel::Warning) << L"first " << 1;
+            LogStatement().begin(LogLevel::Warning) << L"second " << 2;
+          });
+    EXPECT_EQ(collector.finishTexts(),
+              (std::vector<std::string>{"running", "first 1", "second 2"}));
   }
 }
 

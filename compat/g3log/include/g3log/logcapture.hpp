@@ -7,16 +7,10 @@
 #include <sstream>
 
 #include "g3log/loglevels.hpp"
+#include "streampool/stream_pool.h"
 
 namespace g3 {
 using SignalType = int;
-
-namespace internal {
-// Gives a capture's stream back to its thread, which keeps a few for later captures.
-struct CaptureStreamReturn {
-  void operator()(std::ostringstream* stream) const noexcept;
-};
-}  // namespace internal
 }  // namespace g3
 
 // The stand-in records neither the call site nor the expression, and treats no level as fatal.
@@ -33,6 +27,6 @@ struct LogCapture {
 
   // Building a string stream costs more than all the rest of a capture, so the stand-in reuses
   // the streams of the calling thread's earlier captures.
-  std::unique_ptr<std::ostringstream, g3::internal::CaptureStreamReturn> _stream;
+  streampool::Pooled<std::ostringstream> _stream;
   const LEVELS& _level;
 };
