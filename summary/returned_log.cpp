@@ -332,7 +332,7 @@ ReadLog readRuns(std::string_view log) {
   if (startsWith(log, kByteOrderMark)) log.remove_prefix(kByteOrderMark.size());
   result.empty = log.find_first_not_of("\r\n") == std::string_view::npos;
   if (!log.empty() && log.back() != '\n')
-    result.notes.push_back("DiagnosticApp.log ends inside a line: the file may be cut short");
+    result.notes.emplace_back("DiagnosticApp.log ends inside a line: the file may be cut short");
 
   std::vector<Message> messages;
   std::size_t foreign = 0;
@@ -357,14 +357,14 @@ ReadLog readRuns(std::string_view log) {
   }
   result.logLines = messages.size();
   if (invalidText)
-    result.notes.push_back("DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD");
+    result.notes.emplace_back("DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD");
   if (foreign > 0)
-    result.notes.push_back("DiagnosticApp.log: " + std::to_string(foreign) +
-                           " line(s) before its first log line are not in the log's layout "
-                           "(first: line " +
-                           std::to_string(firstForeign) + ")");
+    result.notes.emplace_back("DiagnosticApp.log: " + std::to_string(foreign) +
+                              " line(s) before its first log line are not in the log's layout "
+                              "(first: line " +
+                              std::to_string(firstForeign) + ")");
   if (!result.empty && messages.empty())
-    result.notes.push_back(
+    result.notes.emplace_back(
         "DiagnosticApp.log holds no line in the log's layout: not this tool's log");
 
   RunReader reader(result);

@@ -30,6 +30,7 @@ struct Result {
 Result run(std::vector<std::string> args) {
   args.insert(args.begin(), "DiagnosticSummary");
   std::vector<const char*> argv;
+  argv.reserve(args.size());
   for (const auto& arg : args) argv.push_back(arg.c_str());
   std::ostringstream out;
   std::ostringstream err;
