@@ -20,7 +20,7 @@ if [ -n "$mingw_compiler" ]; then
          "-extra-arg=-isystem$cxx_headers/backward")
 fi
 # The project's own folders, with the top folder's regular-expression characters escaped.
-project="^$(printf '%s' "$top" | sed 's/[]\\.*^$()+?{}|[]/\\&/g')/(tool|common|compat|tests|bench|fuzz)/"
+project="^$(printf '%s' "$top" | sed 's/[]\\.*^$()+?{}|[]/\\&/g')/(tool|summary|common|compat|tests|bench|fuzz)/"
 
 status=0
 run-clang-tidy -p "$build" -quiet -j 2 "${extra[@]}" "$project(?!.*_test\.cpp$).*\.cpp$" || status=1

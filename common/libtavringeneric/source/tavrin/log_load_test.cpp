@@ -9,8 +9,8 @@
 
 #include "g3log/g3log.hpp"
 #include "tavrin/g3integration/file_sink.h"
+#include "tavrin/g3integration/log_line_parse.h"
 #include "tavrin/log_startup.h"
-#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -31,7 +31,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 // True when line is one whole log line of the thread, at the level, with the text.
 ::testing::AssertionResult isLine(const std::string& line, const std::string& thread,
                                   const std::string& level, const std::string& text) {
-  const auto parts = testing::parseLogLine(line);
+  const auto parts = g3integration::parseLogLine(line);
   if (!parts) return ::testing::AssertionFailure() << "not a log line: " << line;
   if (parts->thread != thread || parts->level != level || parts->text != text)
     return ::testing::AssertionFailure()
@@ -42,7 +42,7 @@ std::vector<std::string> splitLines(const std::string& text) {
 // The thread id of a line, which every line of one thread shows alike (which id that is, is the
 // line format's business).
 std::string threadOf(const std::string& line) {
-  const auto parts = testing::parseLogLine(line);
+  const auto parts = g3integration::parseLogLine(line);
   return parts ? parts->thread : "";
 }
 

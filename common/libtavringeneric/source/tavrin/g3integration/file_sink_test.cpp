@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tavrin/g3integration/log_line_parse.h"
 #include "tavrin/log.h"
-#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -39,7 +39,7 @@ std::string levelsAndTexts(const std::string& text) {
     end = end == std::string::npos ? text.size() : end + 1;
     const std::string line = text.substr(start, end - start);
     const auto parts =
-        line.back() == '\n' ? testing::parseLogLine(line.substr(0, line.size() - 1)) : std::nullopt;
+        line.back() == '\n' ? parseLogLine(line.substr(0, line.size() - 1)) : std::nullopt;
     result += parts ? parts->level + ": " + parts->text + "\n" : line;
     start = end;
   }

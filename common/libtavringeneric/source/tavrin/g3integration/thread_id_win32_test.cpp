@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "g3log/logworker.hpp"
+#include "tavrin/g3integration/log_line_parse.h"
 #include "tavrin/g3integration/thread_id.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
-#include "tavrin/testing/log_line.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace TavrinDesk {
@@ -22,7 +22,7 @@ namespace {
 std::string threadIdOfLine(const std::string& log, const std::string& text) {
   std::istringstream lines(log.substr(3));  // after the byte-order mark
   for (std::string line; std::getline(lines, line);) {
-    const auto parts = testing::parseLogLine(line);
+    const auto parts = parseLogLine(line);
     if (parts && parts->text == text) return parts->thread;
   }
   return "";

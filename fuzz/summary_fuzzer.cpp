@@ -1,0 +1,47 @@
+// The reader takes whatever a customer sends back: the input is a DiagnosticApp.log (and the same
+// bytes as a netstat2.log). Reading it never crashes, and both reports are valid UTF-8, the JSON
+// one without a raw control character inside its strings.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "folder_summary.h"
+#include "netstat_ports.h"
+#include "returned_log.h"
+#include "summary_report.h"
+
+namespace {
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "summary_fuzzer: %s\n", what);
+  std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace DiagnosticSummary;
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const AskedPorts asked{49611, 49612};
+  FolderSummary summary;
+  summary.filesFound = {"DiagnosticApp.log", "netstat2.log"};
+  summary.log = readRuns(input);
+  summary.netstat.push_back({"zmq_sub_port", 49611, linesOfPort(input, 49611)});
+  summary.netstat.push_back({"zmq_req_port", 49612, linesOfPort(input, 49612)});
+  for (const auto& run : summary.log.runs) {
+    require(run.probes.size() <= 2, "a run with more than two probes");
+    for (const auto& listing : run.listings)
+      require(!listing.size || listing.entriesRead <= *listing.size, "more entries than its size");
+  }
+
+  const std::string text = textReport(summary, asked);
+  require(validUtf8(text) == text, "the text report is not valid UTF-8");
+  const std::string json = jsonReport(summary, asked);
+  require(validUtf8(json) == json, "the JSON report is not valid UTF-8");
+  for (const char c : json) {
+    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20U, "a raw control character in JSON");
+  }
+  return 0;
+}

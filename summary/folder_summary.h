@@ -1,0 +1,59 @@
+// A returned log folder read whole: its runs, the newest run's ports in netstat2.log, and what
+// support can tell the customer next.
+//
+// Failures: a folder that cannot be read throws FolderUnreadable; within it, a file that cannot
+// be read, is too large or is not what the tool writes becomes a note.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "netstat_ports.h"
+#include "returned_log.h"
+
+namespace DiagnosticSummary {
+
+struct FolderUnreadable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The ports support asked the customer to probe.
+struct AskedPorts {
+  std::optional<int> sub;
+  std::optional<int> req;
+};
+
+struct PortInNetstat {
+  const char* option;  // "zmq_sub_port" or "zmq_req_port"
+  int port;
+  std::vector<PortLine> lines;
+};
+
+struct Finding {
+  std::string code;
+  std::string reply;  // what to send the customer
+};
+
+struct FolderSummary {
+  std::vector<std::string> filesFound;  // of the five the tool writes, in their order
+  ReadLog log;
+  std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
+  std::vector<Finding> findings;
+  std::vector<std::string> notes;  // the log's and the folder's
+};
+
+// How much of one file is read at most; a larger file is read up to there, with a note.
+constexpr std::uintmax_t kFileBound = 64U * 1024U * 1024U;
+
+FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
+                              std::uintmax_t fileBound = kFileBound);
+
+// The option a probe of the run was made for: the first of two blocks is the sub port's, the
+// second the req port's; a lone block is the one whose logged port support asked for.
+const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& asked);
+
+}  // namespace DiagnosticSummary

@@ -1,0 +1,67 @@
+// What each run of the tool wrote into DiagnosticApp.log, read back.
+//
+// Failures: none but memory's; what cannot be read as the tool writes it becomes a note.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DiagnosticSummary {
+
+// How a probed port answered, from the probe's last line.
+enum class Verdict {
+  Greeting,  // "Server resp" and U+FFFD alone: a ZeroMQ greeting's first byte, 0xFF
+  Refused,   // "connect error : 10061" (POSIX: 111)
+  Silent,    // "recv failed : 10060" (POSIX: 110): accepted, then nothing within the bound
+  Closed,    // "Server resp" and nothing: accepted, then closed without a byte
+  Reply,     // "Server resp" and other bytes, e.g. an HTTP answer
+  Failed,    // any other error, or a block cut short
+};
+
+const char* verdictName(Verdict verdict);
+
+struct PortProbe {
+  std::optional<int> port;  // from "Connected to 127.0.0.1:<port>", when the probe got so far
+  Verdict verdict = Verdict::Failed;
+  // The last line's text after the probe's prefix; for a reply, its first line after
+  // "Server resp".
+  std::string detail;
+  bool finished = false;
+};
+
+struct Listing {
+  std::string folder;
+  std::optional<std::string> error;  // the system's text, "Error 3: ..."
+  std::optional<std::size_t> size;   // as logged, counting "." and ".."
+  std::vector<std::string> entries;  // without "." and ".."
+  std::size_t entriesRead = 0;       // "." and ".." included
+};
+
+struct Run {
+  std::string utcStart;    // "YYYY-MM-DD HH:MM:SS.mmm", of the run's first line
+  std::string localStart;  // the same moment in the machine's local time
+  std::vector<PortProbe> probes;
+  std::optional<std::string> clientFolder;  // as "path selected" names it
+  std::vector<Listing> listings;
+  bool complete = false;  // every listing the run makes was read whole
+};
+
+struct ReadLog {
+  std::vector<Run> runs;           // oldest first
+  std::size_t logLines = 0;        // lines in the tool's layout
+  bool empty = false;              // nothing but a byte-order mark and blank lines
+  std::vector<std::string> notes;  // what could not be read as the tool writes it
+};
+
+// Splits the log into runs by the fixed order of what a run writes: its probe blocks, then at
+// most one "path selected" line, then the listings in the order of their candidate folders.
+// Thread ids and times do not separate runs.
+ReadLog readRuns(std::string_view log);
+
+// text as valid UTF-8: each broken piece and each NUL becomes U+FFFD.
+std::string validUtf8(std::string_view text);
+
+}  // namespace DiagnosticSummary

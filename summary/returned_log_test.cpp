@@ -1,0 +1,134 @@
+#include "returned_log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace DiagnosticSummary {
+namespace {
+
+std::string line(const std::string& time, const std::string& level, const std::string& text) {
+  return "- 2026-12-16 " + time + " UTC (2026-12-16 " + time + ") [      36]" + level + ": " +
+         text + "\n";
+}
+std::string warning(const std::string& text) { return line("22:20:07.722", " Warning", text); }
+
+const std::string kNoClientListings =
+    warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
+    warning(
+        "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync "
+        "listing size:0") +
+    warning(
+        "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync "
+        "listing size:0");
+
+TEST(ReturnedLog, BadInputGivesNotesAndKeepsTheRunsAroundIt) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::size_t runs;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"torn last line",
+       kNoClientListings + "- 2026-12-16 22:2",
+       1,
+       {"DiagnosticApp.log ends inside a line: the file may be cut short",
+        "DiagnosticApp.log line 4: not in the log's layout (a torn or foreign line)"}},
+      {"foreign file",
+       std::string("\x89PNG\r\n\x1A\n\x00\x00", 10),
+       0,
+       {"DiagnosticApp.log ends inside a line: the file may be cut short",
+        "DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD",
+        "DiagnosticApp.log: 3 line(s) before its first log line are not in the log's layout "
+        "(first: line 1)",
+        "DiagnosticApp.log holds no line in the log's layout: not this tool's log"}},
+      {"invalid UTF-8 in an entry",
+       warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:3") +
+           warning("runOfflineSyncProcessDiagnostics: .") +
+           warning("runOfflineSyncProcessDiagnostics: ..") +
+           warning("runOfflineSyncProcessDiagnostics: caf\xE9.txt") +
+           kNoClientListings.substr(kNoClientListings.find('\n') + 1),
+       1,
+       {"DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD"}},
+      {"listing cut short",
+       warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:5") +
+           warning("runOfflineSyncProcessDiagnostics: .") + kNoClientListings,
+       2,
+       {"DiagnosticApp.log line 3: the listing of DesktopSync ends after 1 of its 5 entries"}},
+      {"an unknown line between runs",
+       kNoClientListings + warning("runCommandLines: netstat.exe stopped after 60 seconds") +
+           kNoClientListings,
+       2,
+       {"1 log line(s) with a text this reader does not know were skipped"}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    EXPECT_EQ(read.runs.size(), c.runs) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
+  }
+}
+
+TEST(ReturnedLog, ProbeVerdictsFollowTheLastLine) {
+  struct Case {
+    std::string last;
+    std::string continuation;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"Server resp\xEF\xBF\xBD", "", Verdict::Greeting},
+      {"Server resp", "", Verdict::Closed},
+      {"Server respHTTP/1.1 404 Not Found", "Content-Length: 0\n\n", Verdict::Reply},
+      {"Server resp\xEF\xBF\xBD\xEF\xBF\xBD", "", Verdict::Reply},
+      {"Server resp", "a reply that starts with a line feed\n", Verdict::Reply},
+      {"connect error : 10061", "", Verdict::Refused},
+      {"connect error : 111", "", Verdict::Refused},
+      {"connect error : 10060", "", Verdict::Failed},
+      {"recv failed : 10060", "", Verdict::Silent},
+      {"recv failed : 110", "", Verdict::Silent},
+      {"recv failed : 10054", "", Verdict::Failed},
+      {"Send failed : 10054", "", Verdict::Failed},
+      {"Could not create socket : 10047", "", Verdict::Failed},
+      {"Failed. Error Code :10091", "", Verdict::Failed},
+  };
+  for (const auto& c : cases) {
+    const std::string log = warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+                            warning("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:49611") +
+                            warning("rawTCPDiagnosticZMQCall " + c.last) + c.continuation +
+                            kNoClientListings;
+    const ReadLog read = readRuns(log);
+    ASSERT_EQ(read.runs.size(), 1U) << c.last;
+    ASSERT_EQ(read.runs[0].probes.size(), 1U) << c.last;
+    EXPECT_EQ(read.runs[0].probes[0].verdict, c.verdict) << c.last;
+    EXPECT_EQ(read.runs[0].probes[0].port, 49611) << c.last;
+  }
+}
+
+// A run that was cut off inside its probes: the next run's first probe starts a block of its own.
+TEST(ReturnedLog, ABlockCutShortIsFailed) {
+  const std::string log = warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+                          warning("rawTCPDiagnosticZMQCall Initialised") +
+                          warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+                          warning("rawTCPDiagnosticZMQCall Initialised") +
+                          warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+                          warning("rawTCPDiagnosticZMQCall connect error : 10061") +
+                          kNoClientListings;
+  const ReadLog read = readRuns(log);
+  ASSERT_EQ(read.runs.size(), 2U);
+  EXPECT_EQ(read.runs[0].probes.size(), 2U);
+  EXPECT_EQ(read.runs[0].probes[0].verdict, Verdict::Failed);
+  EXPECT_FALSE(read.runs[0].complete);
+  ASSERT_EQ(read.runs[1].probes.size(), 1U);
+  EXPECT_EQ(read.runs[1].probes[0].verdict, Verdict::Refused);
+  EXPECT_TRUE(read.runs[1].complete);
+}
+
+TEST(ReturnedLog, ValidUtf8ReplacesBrokenPiecesAndNuls) {
+  EXPECT_EQ(validUtf8(std::string("a\0b\xFF", 4)),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
+  EXPECT_EQ(validUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace DiagnosticSummary

@@ -1,0 +1,63 @@
+#include "summary_app.h"
+
+#include <boost/program_options.hpp>
+#include <string>
+
+#include "folder_summary.h"
+#include "summary_report.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace po = boost::program_options;
+
+constexpr const char* kUsage =
+    "Usage: DiagnosticSummary [--json] [--sub-port N] [--req-port N] FOLDER\n"
+    "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
+    "and reports each run of DiagnosticApp, oldest first, and what to ask the customer next.\n";
+
+}  // namespace
+
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+  po::options_description options("Options");
+  options.add_options()("help", "print this help")("json", "report as JSON")(
+      "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
+      "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
+      "folder", po::value<std::string>(), "the returned log folder");
+  po::positional_options_description positional;
+  positional.add("folder", 1);
+  po::variables_map values;
+  try {
+    po::store(po::command_line_parser(argc, argv).options(options).positional(positional).run(),
+              values);
+    po::notify(values);
+  } catch (const po::error& error) {
+    err << "DiagnosticSummary: " << error.what() << "\n" << kUsage;
+    return 2;
+  }
+  if (values.count("help") != 0) {
+    out << kUsage << options;
+    return 0;
+  }
+  if (values.count("folder") == 0) {
+    err << "DiagnosticSummary: no folder given\n" << kUsage;
+    return 2;
+  }
+  AskedPorts asked;
+  if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
+  if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
+  const auto folder = values["folder"].as<std::string>();
+  try {
+    const FolderSummary summary = summarizeFolder(std::filesystem::path(folder), asked);
+    out << (values.count("json") != 0 ? jsonReport(summary, asked) : textReport(summary, asked));
+    return 0;
+  } catch (const FolderUnreadable& error) {
+    err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";
+    return 1;
+  } catch (const std::exception& error) {
+    err << "DiagnosticSummary: reading " << folder << " failed: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace DiagnosticSummary

@@ -1,0 +1,15 @@
+// The reader's command line and what it prints.
+//
+// Failures: none thrown; a command line it does not accept or a folder it cannot read is said on
+// err and gives a non-zero exit code.
+#pragma once
+
+#include <ostream>
+
+namespace DiagnosticSummary {
+
+// 0: the folder was read (even when it held nothing), or --help; 1: the folder cannot be read;
+// 2: the command line was not accepted.
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+
+}  // namespace DiagnosticSummary

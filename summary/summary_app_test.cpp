@@ -1,0 +1,167 @@
+#include "summary_app.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "folder_summary.h"
+#include "summary_report.h"
+#include "tavrin/testing/temp_folder.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+using TavrinDesk::testing::readFile;
+using TavrinDesk::testing::TempFolder;
+using TavrinDesk::testing::writeFile;
+
+// Folders made by the Windows build under Wine (testing/record_folders.sh): CASE/ holds what the
+// tool wrote, CASE.args the reader's arguments, CASE.txt and CASE.json the summaries expected.
+const std::string kFolders = DIAGNOSTICSUMMARY_FOLDERS;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result run(std::vector<std::string> args) {
+  args.insert(args.begin(), "DiagnosticSummary");
+  std::vector<const char*> argv;
+  argv.reserve(args.size());
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = runSummary(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> argsOf(const std::string& name) {
+  std::istringstream in(readFile(kFolders + "/" + name + ".args"));
+  std::vector<std::string> args;
+  for (std::string word; in >> word;) args.push_back(word);
+  return args;
+}
+
+TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
+  const char* const cases[] = {
+      "no-client",     "client-x86-desk",    "client-x86-bridge", "client-desk",
+      "client-bridge", "client-beside-tool", "greeting",          "refused-silent",
+      "http-greeting", "closed-req-only",    "three-runs",        "bom-only",
+      "en-dash",
+  };
+  for (const std::string name : cases) {
+    for (const std::string format : {"txt", "json"}) {
+      auto args = argsOf(name);
+      if (format == "json") args.emplace_back("--json");
+      args.push_back(kFolders + "/" + name);
+      const Result result = run(args);
+      EXPECT_EQ(result.code, 0) << name;
+      EXPECT_EQ(result.err, "") << name;
+      EXPECT_EQ(result.out, readFile(kFolders + "/" + name + "." + format))
+          << name << "." << format;
+    }
+  }
+}
+
+// The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
+TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
+  const TempFolder empty;
+  const Result text = run({empty.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(text.out,
+            "Files: none of the tool's five\n"
+            "Runs: 0\n"
+            "\n"
+            "Findings:\n"
+            "  no-files\n"
+            "    Reply: The tool found no log folder and so wrote nothing. Please open a Command "
+            "Prompt, run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there, then run "
+            "DiagnosticApp.exe again and send us the files of that folder.\n");
+  const Result json = run({"--json", empty.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(json.out,
+            "{\"runs\": [],\n"
+            "\"netstat2\": [],\n"
+            "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
+            "so wrote nothing. Please open a Command Prompt, run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there, then run DiagnosticApp.exe again "
+            "and send us the files of that folder.\"}],\n"
+            "\"notes\": []}\n");
+}
+
+TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
+  const TempFolder temp;
+  writeFile(temp.path() / "a-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string errStart;
+  };
+  const std::string missing = (temp.path() / "missing").string();
+  const std::string file = (temp.path() / "a-file").string();
+  const Case cases[] = {
+      {{missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{file}, 1, "DiagnosticSummary: cannot read the folder " + file + ": not a folder"},
+      {{}, 2, "DiagnosticSummary: no folder given\nUsage: "},
+      {{"--sub-port", "x", missing}, 2, "DiagnosticSummary: the argument ('x') for option "},
+      {{"--port", "1", missing}, 2, "DiagnosticSummary: unrecognised option '--port'"},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(c.args);
+    EXPECT_EQ(result.code, c.code) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// Only the first part of a file beyond the bound is read; the log's runs there still count.
+TEST(SummaryApp, AHugeFileIsReadUpToTheBound) {
+  const AskedPorts none;
+  const FolderSummary whole = summarizeFolder(kFolders + "/three-runs", none);
+  ASSERT_EQ(whole.log.runs.size(), 3U);
+  const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 1000);
+  EXPECT_LT(cut.log.runs.size(), 3U);
+  EXPECT_FALSE(cut.log.runs.empty());
+  ASSERT_FALSE(cut.notes.empty());
+  EXPECT_EQ(cut.notes.front().substr(0, 24), "DiagnosticApp.log holds ");
+  EXPECT_NE(cut.notes.front().find("; only its first 1000 were read"), std::string::npos);
+}
+
+// A netstat2.log as Windows writes it, with process ids, beside a recorded log.
+TEST(SummaryApp, AProcessOnAnAskedPortGetsItsTasklistReply) {
+  const TempFolder temp;
+  writeFile(temp.path() / "DiagnosticApp.log",
+            readFile(kFolders + "/refused-silent/DiagnosticApp.log"));
+  writeFile(temp.path() / "netstat2.log",
+            "\r\nActive Connections\r\n\r\n"
+            "  Proto  Local Address          Foreign Address        State           PID\r\n"
+            "  TCP    127.0.0.1:49611        DESKTOP-7Q:0           LISTENING       4242\r\n"
+            "  TCP    127.0.0.1:49611        kubernetes:50123       ESTABLISHED     4242\r\n"
+            "  TCP    127.0.0.1:49612        DESKTOP-7Q:0           LISTENING       5150\r\n");
+  const Result result = run({"--sub-port", "49611", "--req-port", "49612", temp.path().string()});
+  EXPECT_EQ(result.code, 0);
+  const auto at = result.out.find("\nnetstat2.log, port 49611");
+  ASSERT_NE(at, std::string::npos) << result.out;
+  EXPECT_EQ(
+      result.out.substr(at),
+      "\nnetstat2.log, port 49611 (zmq_sub_port):\n"
+      "  TCP    127.0.0.1:49611        DESKTOP-7Q:0           LISTENING       4242  [PID 4242]\n"
+      "  TCP    127.0.0.1:49611        kubernetes:50123       ESTABLISHED     4242  [PID 4242]\n"
+      "\n"
+      "netstat2.log, port 49612 (zmq_req_port):\n"
+      "  TCP    127.0.0.1:49612        DESKTOP-7Q:0           LISTENING       5150  [PID 5150]\n"
+      "\n"
+      "Findings:\n"
+      "  pid-on-port\n"
+      "    Reply: Process 4242 uses port 49611. Please open a Command Prompt, run tasklist "
+      "/FI \"PID eq 4242\" and send us what it prints.\n"
+      "  pid-on-port\n"
+      "    Reply: Process 5150 uses port 49612. Please open a Command Prompt, run tasklist "
+      "/FI \"PID eq 5150\" and send us what it prints.\n");
+}
+
+}  // namespace
+}  // namespace DiagnosticSummary
