@@ -27,9 +27,10 @@ mingw-w64|mingw-w64 10.0 (the C runtime, winpthreads and the Windows import libr
 mingw-w64's winpthreads|libpthread.a
 mingw-w64's licence|2. Redistributions in binary form must reproduce the accompanying
 winpthreads' own copyright|Files: mingw-w64-libraries/winpthreads/*
-GCC's runtime|GCC 12 runtime libraries (libgcc, libstdc++), under the GCC Runtime Library Exception
+GCC's runtime|GCC 12 runtime libraries (libgcc, libstdc++, libssp), under the GCC Runtime Library Exception
 libstdc++|libstdc++.a
 libgcc|libgcc.a
+libssp, which the stack protector links|libssp.a
 the runtime library exception|GCC RUNTIME LIBRARY EXCEPTION
 Boost|Boost 1.74 (Boost.ProgramOptions, and the header-only Boost libraries compiled into the tool)
 Boost.ProgramOptions' archive|libboost_program_options.a

@@ -78,14 +78,11 @@ Handle inheritableStandardHandle(DWORD which) {
   return heldHandle(copy);
 }
 
-// A job that ends its processes when its last handle closes: none outlives the tool's run of it.
-Handle killingJob() {
-  Handle job(CreateJobObjectW(nullptr, nullptr));
+// Has the job end its processes when its last handle closes: none outlives the tool's run of it.
+void endProcessesWithLastHandle(HANDLE job) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (job.valid())
-    SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  return job;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 }
 
 DWORD milliseconds(std::chrono::milliseconds bound) {
@@ -141,7 +138,8 @@ CommandEnd runCommandLine(const std::string& line, std::chrono::milliseconds bou
     return CommandEnd::Done;
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
-  const Handle job = killingJob();
+  const Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (job.valid()) endProcessesWithLastHandle(job.get());
   const bool inJob = job.valid() && AssignProcessToJobObject(job.get(), process.get());
   if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     TerminateProcess(process.get(), ERROR_TIMEOUT);
