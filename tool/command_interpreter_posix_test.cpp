@@ -46,12 +46,17 @@ TEST(CommandInterpreterPosix, ProgramStartsInItsOwnFolder) {
   TempFolder programs;
   const fs::path folder = fs::canonical(programs.path());
   fs::create_symlink("/bin/pwd", folder / "pwd");
-  const std::string path = std::getenv("PATH");
+  const char* const original = std::getenv("PATH");
+  const std::string path = original != nullptr ? original : "";
   setenv("PATH", folder.c_str(), 1);
   TempFolder temporary;
   const fs::path output = temporary.path() / "pwd.log";
   runCommandLine(redirected("pwd -P", output), kAmpleBound);
-  setenv("PATH", path.c_str(), 1);
+  if (original != nullptr) {
+    setenv("PATH", path.c_str(), 1);
+  } else {
+    unsetenv("PATH");
+  }
   EXPECT_EQ(readFile(output), folder.string() + "\n");
 }
 

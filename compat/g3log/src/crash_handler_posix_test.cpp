@@ -119,6 +119,7 @@ std::unique_ptr<g3::LogWorker> startLogging() {
 // glibc finds the second free of a block too large for its per-thread caches while it holds the
 // heap's lock, and aborts there. The delivery, which allocates, cannot run on this thread.
 [[noreturn]] void freeTwiceWhileLogging() {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): held so that logging stays active
   const auto worker = startLogging();
   void* volatile block = std::malloc(4096);
   std::free(block);
@@ -145,6 +146,7 @@ ssize_t abortingWrite(void* /*cookie*/, const char* /*data*/, size_t /*size*/) {
 // The delivery of a SIGTERM sent from outside runs on its own thread and ends by reporting on
 // standard error, which here aborts on that thread.
 [[noreturn]] void failTheDeliveryOnItsThread() {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): held so that logging stays active
   const auto worker = startLogging();
   stderr =
       fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, abortingWrite, nullptr, nullptr});
