@@ -24,7 +24,8 @@ else
   export WINEDEBUG=-all
 fi
 # A new prefix would otherwise try to install Wine's .NET and HTML engines, which nothing needs.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
+# A caller's own overrides (a test that runs a planted system program) come on top.
+export WINEDLLOVERRIDES="mscoree=;mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
 
 # No post-mortem debugger: Windows has no winedbg, and under it an unhandled exception sometimes
 # ends the process with status 0 instead of the exception's code. A new prefix names winedbg as

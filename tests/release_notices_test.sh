@@ -30,11 +30,12 @@ mingw-w64|1. mingw-w64 10.0.0 (the C runtime, winpthreads and the Windows import
 mingw-w64's winpthreads|libpthread.a
 mingw-w64's licence|2. Redistributions in binary form must reproduce the accompanying
 winpthreads' own copyright|Files: mingw-w64-libraries/winpthreads/*
-GCC's runtime|2. GCC 12.2.0 runtime libraries (libgcc, libstdc++), under the GCC Runtime Library Exception
+GCC's runtime|2. GCC 12.2.0 runtime libraries (libgcc, libstdc++, libssp), under the GCC Runtime Library Exception
 the GCC runtime's packages|Debian packages: g++-mingw-w64-x86-64-posix 12.2.0-
 why the GCC runtime's text says gcc-9|still speaks of gcc-9; the libraries linked are those of GCC 12.2.0
 libstdc++|libstdc++.a
 libgcc|libgcc.a
+libssp, which the stack protector links|libssp.a
 the runtime library exception|GCC RUNTIME LIBRARY EXCEPTION
 Boost|3. Boost 1.74 (Boost.ProgramOptions, and the header-only Boost libraries compiled into the tool)
 Boost.ProgramOptions' archive|libboost_program_options.a

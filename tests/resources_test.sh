@@ -63,6 +63,8 @@ while IFS='|' read -r key value; do
   pattern=" 0001 $(utf16 "$key") 0000( 0000)? $(utf16 "$value") 0000 "
   [[ $words =~ $pattern ]] || fail "no $key \"$value\" in the version resource"
 done <<TEXTS
+CompanyName|Tavrin
+LegalCopyright|Copyright (C) 2026 Tavrin
 ProductName|DiagnosticApp
 FileDescription|Tavrin Desk diagnostics collector
 ProductVersion|$product_version

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "tavrin/testing/temp_folder.h"
@@ -19,7 +20,12 @@ using TavrinDesk::testing::utf8Text;
 using TavrinDesk::testing::writeFile;
 using testing::kMakeFolder;
 using testing::kPrintedHi;
+using testing::kPrintedStarted;
 using testing::kPrintHi;
+using testing::neverEndingCommand;
+
+// Far longer than any of the quick commands takes, even under Wine on a loaded machine.
+constexpr std::chrono::minutes kAmpleBound{5};
 
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {
@@ -40,28 +46,45 @@ class CommandInterpreter : public ::testing::Test {
 
 TEST_F(CommandInterpreter, ReplacesTheFileWithTheProgramsOutput) {
   writeFile(folder_ / "out.log", "earlier content, longer than the output");
-  runCommandLines({redirected(kPrintHi, folder_, "out.log")});
+  EXPECT_EQ(runCommandLine(redirected(kPrintHi, folder_, "out.log"), kAmpleBound),
+            CommandEnd::Done);
   EXPECT_EQ(readFile(folder_ / "out.log"), kPrintedHi);
 }
 
-TEST_F(CommandInterpreter, MissingProgramLeavesAnEmptyFileAndTheNextLineRuns) {
+TEST_F(CommandInterpreter, MissingProgramLeavesAnEmptyFile) {
   writeFile(folder_ / "missing.log", "earlier content");
-  runCommandLines({redirected("no-such-program-7f3a -r", folder_, "missing.log"),
-                   redirected(kPrintHi, folder_, "out.log")});
+  EXPECT_EQ(
+      runCommandLine(redirected("no-such-program-7f3a -r", folder_, "missing.log"), kAmpleBound),
+      CommandEnd::Done);
   ASSERT_TRUE(fs::exists(folder_ / "missing.log"));
   EXPECT_EQ(readFile(folder_ / "missing.log"), "");
-  EXPECT_EQ(readFile(folder_ / "out.log"), kPrintedHi);
 }
 
 TEST_F(CommandInterpreter, NoCommandRunsWhenItsFileCannotBeCreated) {
   const fs::path marker = temporary_.path() / "marker";
-  runCommandLines(
-      {redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_ / "missing", "x")});
+  runCommandLine(
+      redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_ / "missing", "x"),
+      kAmpleBound);
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   // The same line with a folder that exists does run.
-  runCommandLines({redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_, "x")});
+  runCommandLine(redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_, "x"),
+                 kAmpleBound);
   EXPECT_TRUE(fs::is_directory(marker));
+}
+
+// A program still running at the bound is ended, with what it started, and what it wrote stays.
+TEST_F(CommandInterpreter, ProgramRunningAtTheBoundIsEndedAndItsOutputKept) {
+  const auto bound = std::chrono::seconds(5);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runCommandLine(redirected(neverEndingCommand(), folder_, "endless.log"), bound),
+            CommandEnd::Stopped);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, bound);
+  EXPECT_EQ(readFile(folder_ / "endless.log"), kPrintedStarted);
+  // No process holds the file any more (Windows refuses to remove a file open without sharing
+  // deletion).
+  std::error_code error;
+  EXPECT_TRUE(fs::remove(folder_ / "endless.log", error)) << error.message();
 }
 
 }  // namespace

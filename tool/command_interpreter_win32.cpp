@@ -1,10 +1,13 @@
 // Not cmd: it expands %NAME% even inside quotes (a log folder such as ...\P%OS%Q sends the output
 // elsewhere) and looks for a program in the current folder before PATH. Instead the tool creates
 // the output file itself, as cmd's ">" does, and starts the program from the system folder with
-// its standard output in that file. The current folder never changes, so a relative or
-// drive-rooted output path names the same place as the log.
+// its standard output in that file, in the system folder as its current folder (the tool's own
+// current folder, usually Downloads, never changes, so a relative or drive-rooted output path
+// names the same place as the log), and in a job of its own, so that ending it past the bound
+// ends whatever it started too.
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "command_interpreter.h"
@@ -17,6 +20,9 @@ namespace DiagnosticApp {
 namespace {
 
 using TavrinDesk::KernelObject;
+
+// How long a program that was ended may take to go.
+constexpr std::chrono::seconds kEndingBound{10};
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
 
 Handle heldHandle(HANDLE handle) {
@@ -33,9 +39,8 @@ std::wstring systemDirectory() {
 
 // The program's file in the system folder: "netsh" becomes "netsh.exe". A word that names a
 // folder of its own gives nothing.
-std::wstring programPath(const std::string& word) {
+std::wstring programPath(const std::string& word, const std::wstring& folder) {
   std::wstring name = TavrinDesk::utf8ToWide(word.c_str());
-  const std::wstring folder = systemDirectory();
   if (name.empty() || folder.empty() || name.find_first_of(L"\\/:") != std::wstring::npos)
     return std::wstring();
   if (name.find(L'.') == std::wstring::npos) name += L".exe";
@@ -62,14 +67,29 @@ Handle inheritableStandardHandle(DWORD which) {
   return heldHandle(copy);
 }
 
-void runOne(const std::string& line) {
-  const RedirectedCommand command = parseRedirectedCommand(line);
-  if (command.words.empty() || command.outputPath.empty()) return;
-  const Handle output = createOutputFile(command.outputPath);
-  if (!output.valid()) return;  // as cmd: no file, no command
+// Has the job end its processes when its last handle closes: none outlives the tool's run of it.
+void endProcessesWithLastHandle(HANDLE job) {
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+}
 
-  const std::wstring program = programPath(command.words.front());
-  if (program.empty()) return;  // the file stays empty, as when cmd finds no program
+DWORD milliseconds(std::chrono::milliseconds bound) {
+  return static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(bound.count(), 0, INFINITE - 1));
+}
+
+}  // namespace
+
+CommandEnd runCommandLine(const std::string& line, std::chrono::milliseconds bound) {
+  const RedirectedCommand command = parseRedirectedCommand(line);
+  if (command.words.empty() || command.outputPath.empty()) return CommandEnd::Done;
+  const Handle output = createOutputFile(command.outputPath);
+  if (!output.valid()) return CommandEnd::Done;  // as cmd: no file, no command
+
+  const std::wstring folder = systemDirectory();
+  const std::wstring program = programPath(command.words.front(), folder);
+  if (program.empty()) return CommandEnd::Done;  // the file stays empty, as when cmd finds none
   std::wstring commandLine = L"\"" + program + L"\"";
   for (size_t i = 1; i < command.words.size(); ++i)
     commandLine += L" " + TavrinDesk::utf8ToWide(command.words[i].c_str());
@@ -86,11 +106,11 @@ void runOne(const std::string& line) {
   InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
   std::vector<unsigned char> listMemory(listSize);
   const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return;
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return CommandEnd::Done;
   const TavrinDesk::ScopedHandle<AttributeList> initializedList(list);
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                  inheritedCount * sizeof(HANDLE), nullptr, nullptr))
-    return;
+    return CommandEnd::Done;
 
   STARTUPINFOEXW startup = {};
   startup.StartupInfo.cb = sizeof startup;
@@ -100,19 +120,27 @@ void runOne(const std::string& line) {
   startup.StartupInfo.hStdError = error.get();
   startup.lpAttributeList = list;
   PROCESS_INFORMATION started = {};
+  // Suspended until it is in its job, so that nothing it starts escapes the job.
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                      &started))
-    return;
+                      EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, folder.c_str(),
+                      &startup.StartupInfo, &started))
+    return CommandEnd::Done;
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
-  WaitForSingleObject(process.get(), INFINITE);
-}
-
-}  // namespace
-
-void runCommandLines(const std::vector<std::string>& commandLines) {
-  for (const auto& line : commandLines) runOne(line);
+  const Handle job(CreateJobObjectW(nullptr, nullptr));
+  if (job.valid()) endProcessesWithLastHandle(job.get());
+  const bool inJob = job.valid() && AssignProcessToJobObject(job.get(), process.get());
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    TerminateProcess(process.get(), ERROR_TIMEOUT);
+    return CommandEnd::Done;
+  }
+  if (WaitForSingleObject(process.get(), milliseconds(bound)) != WAIT_TIMEOUT)
+    return CommandEnd::Done;
+  if (!inJob || !TerminateJobObject(job.get(), ERROR_TIMEOUT))
+    TerminateProcess(process.get(), ERROR_TIMEOUT);
+  // Its end closes its handle to the output file before the next command replaces a file.
+  WaitForSingleObject(process.get(), milliseconds(kEndingBound));
+  return CommandEnd::Stopped;
 }
 
 }  // namespace DiagnosticApp

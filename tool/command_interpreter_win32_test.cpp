@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -33,9 +34,10 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   ASSERT_TRUE(fs::exists(writer));
   TavrinDesk::testing::TempFolder temporary;
   const fs::path output = temporary.path() / "out.log";
-  runCommandLines({"cmd /c " + utf8Text(writer) + " " +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
-                   utf8Text(output) + "\""});
+  runCommandLine("cmd /c " + utf8Text(writer) + " " +
+                     std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
+                     utf8Text(output) + "\"",
+                 std::chrono::minutes(5));
 
   EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
   DWORD available = 0;  // while the test holds the write end, the pipe stays open
@@ -43,6 +45,18 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   EXPECT_EQ(available, 0u) << "the program got the pipe's write end";
   CloseHandle(writeEnd);
   CloseHandle(readEnd);
+}
+
+// The program starts in the system folder, not in the tool's current folder (usually Downloads).
+TEST(CommandInterpreterWindows, ProgramStartsInTheSystemFolder) {
+  wchar_t system[MAX_PATH + 1] = {};
+  const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
+  ASSERT_GT(length, 0u);
+  TavrinDesk::testing::TempFolder temporary;
+  const fs::path output = temporary.path() / "cd.log";
+  runCommandLine("cmd /c cd > \"" + utf8Text(output) + "\"", std::chrono::minutes(5));
+  EXPECT_EQ(TavrinDesk::testing::readFile(output),
+            utf8Text(fs::path(std::wstring(system, length))) + "\r\n");
 }
 
 }  // namespace

@@ -48,6 +48,18 @@ std::vector<std::string> networkStateCommandLines(const std::function<std::wstri
   return lines;
 }
 
+void runNetworkStateCommands(const std::vector<std::string>& lines,
+                             std::chrono::milliseconds bound) {
+  for (const auto& line : lines) {
+    if (runCommandLine(line, bound) == CommandEnd::Stopped) {
+      LogStatement().begin(LogLevel::Warning)
+          << kLogPrefix << L"command stopped after "
+          << std::chrono::duration_cast<std::chrono::seconds>(bound).count()
+          << L" s, its output so far kept: " << TavrinDesk::utf8ToWide(line.c_str());
+    }
+  }
+}
+
 void runOfflineSyncProcessDiagnostics() {
   // Only the (x86) folders are fixed: Windows puts a 32-bit client there; any other is found.
   // With a trailing backslash they stay candidates of their own even where the install folder
@@ -58,7 +70,7 @@ void runOfflineSyncProcessDiagnostics() {
       std::wstring(kX86BridgeFolder) + L"\\",
   };
   for (const auto& candidate : candidates) logFolderListing(candidate);
-  runCommandLines(networkStateCommandLines(TavrinDesk::Log::getLogFolder));
+  runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder), kCommandBound);
 }
 
 }  // namespace DiagnosticApp

@@ -5,6 +5,7 @@
 // building a command line, say) reach the caller.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,5 +17,15 @@ void runOfflineSyncProcessDiagnostics();
 // The four network-state command lines in the order they run, each writing into a file of the
 // folder that logFolder gives when asked for that line (the run passes getLogFolder).
 std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder);
+
+// How long one network-state command may run before it is ended. netstat -a -o looks up the name
+// of every address it lists, which on a machine with many connections and slow name resolution
+// takes minutes; two cover that on a busy machine, and keep a run short of eight minutes.
+constexpr std::chrono::minutes kCommandBound{2};
+
+// Runs the command lines one after another, each at most `bound` (the run passes kCommandBound);
+// one that was ended there is logged.
+void runNetworkStateCommands(const std::vector<std::string>& lines,
+                             std::chrono::milliseconds bound);
 
 }  // namespace DiagnosticApp

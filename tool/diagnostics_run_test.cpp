@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
+#include "command_interpreter_test_programs.h"
+#include "tavrin/testing/collecting_sink.h"
+#include "tavrin/testing/temp_folder.h"
+#include "tavrin/testing/utf8_path.h"
+
 namespace DiagnosticApp {
 namespace {
 
@@ -56,6 +64,22 @@ TEST(NetworkStateCommandLines, AskForTheFolderAnewForEachLine) {
                        "netsh firewall show state > \"c\\netstat3.log\"",
                        "netsh firewall show config> \"d\\netstat4.log\"",
                    }));
+}
+
+// A command still running at the bound is ended and logged, and the next one runs.
+TEST(NetworkStateCommands, CommandRunningAtTheBoundIsLoggedAndTheNextRuns) {
+  TavrinDesk::testing::TempFolder temporary;
+  const std::string folder = TavrinDesk::testing::utf8Text(temporary.path());
+  const std::string endless = testing::neverEndingCommand() + " > \"" + folder + "\\1.log\"";
+  const std::string quick = std::string(testing::kPrintHi) + " > \"" + folder + "\\2.log\"";
+  TavrinDesk::testing::LogCollector collector;
+  runNetworkStateCommands({endless, quick}, std::chrono::seconds(5));
+  EXPECT_EQ(collector.finishTexts(),
+            std::vector<std::string>{"runOfflineSyncProcessDiagnostics: command stopped after 5 s, "
+                                     "its output so far kept: " +
+                                     endless});
+  EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "1.log"), testing::kPrintedStarted);
+  EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "2.log"), testing::kPrintedHi);
 }
 
 }  // namespace

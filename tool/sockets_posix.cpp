@@ -37,9 +37,10 @@ SocketsLibrary::SocketsLibrary() : startUpError_(0) {}
 
 SocketsLibrary::~SocketsLibrary() = default;
 
-// A failed socket's -1 is held as none, which every later call refuses (EBADF).
+// A failed socket's -1 is held as none, which every later call refuses (EBADF). No program the
+// process starts gets the socket.
 StreamSocket::StreamSocket()
-    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),
+    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))),
       creationError_(handle_.valid() ? 0 : errno) {}
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {

@@ -55,5 +55,18 @@ TEST(StreamSocketPosix, AFailedSocketActsOnNoDescriptor) {
   close(pair[1]);
 }
 
+// The socket is closed on exec: no program the process starts gets it. It takes the lowest free
+// descriptor, which a dup shows just before.
+TEST(StreamSocketPosix, IsClosedOnExec) {
+  const int lowestFree = dup(STDIN_FILENO);
+  ASSERT_GE(lowestFree, 0);
+  close(lowestFree);
+  StreamSocket socket;
+  ASSERT_EQ(socket.creationError(), 0);
+  const int flags = fcntl(lowestFree, F_GETFD);
+  ASSERT_GE(flags, 0) << "the socket is not the lowest free descriptor";
+  EXPECT_NE(flags & FD_CLOEXEC, 0);
+}
+
 }  // namespace
 }  // namespace DiagnosticApp

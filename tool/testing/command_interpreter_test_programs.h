@@ -1,6 +1,8 @@
 // For the command runner's tests: programs of this system that the tool's runner can start.
 #pragma once
 
+#include <string>
+
 namespace DiagnosticApp {
 namespace testing {
 
@@ -9,6 +11,9 @@ extern const char* const kPrintHi;
 extern const char* const kPrintedHi;
 // A command that makes the folder named by the argument appended to it.
 extern const char* const kMakeFolder;
+// A command that prints "started", then runs until it is ended; and what it prints.
+std::string neverEndingCommand();
+extern const char* const kPrintedStarted;
 
 }  // namespace testing
 }  // namespace DiagnosticApp

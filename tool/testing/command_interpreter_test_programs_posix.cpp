@@ -7,6 +7,9 @@ namespace testing {
 const char* const kPrintHi = "echo.exe hi";
 const char* const kPrintedHi = "hi\n";
 const char* const kMakeFolder = "mkdir";
+// The words of a line have no blanks: the shell's ${IFS} stands for them.
+std::string neverEndingCommand() { return "sh -c echo${IFS}started;exec${IFS}sleep${IFS}600"; }
+const char* const kPrintedStarted = "started\n";
 
 }  // namespace testing
 }  // namespace DiagnosticApp

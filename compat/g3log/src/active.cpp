@@ -101,6 +101,7 @@ void Active::run() {
         _onMessages(entry.messages);
       }
       entry = Entry{};  // lets go of the block as soon as it is handled
+      noteLoggingProgress();
     }
     batch.clear();
   }

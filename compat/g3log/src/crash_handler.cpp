@@ -48,12 +48,21 @@ void markLoggingThread() { t_loggingThread = true; }
 
 bool isLoggingThread() { return t_loggingThread; }
 
+namespace {
+std::atomic<unsigned long> g_loggingProgress{0};
+static_assert(std::atomic<unsigned long>::is_always_lock_free);
+}  // namespace
+
+void noteLoggingProgress() { g_loggingProgress.fetch_add(1, std::memory_order_relaxed); }
+
+unsigned long loggingProgress() { return g_loggingProgress.load(std::memory_order_relaxed); }
+
 bool claimFatalHandling() {
   static std::atomic<bool> claimed{false};
   return !claimed.exchange(true);
 }
 
-std::string fatalSignalName(int signal) {
+const char* fatalSignalName(int signal) {
   switch (signal) {
     case SIGABRT:
       return "SIGABRT";
@@ -69,7 +78,8 @@ std::string fatalSignalName(int signal) {
 }
 
 std::string fatalSignalText(int signal) {
-  return "Received fatal signal: " + fatalSignalName(signal) + "(" + std::to_string(signal) + ")";
+  return std::string("Received fatal signal: ") + fatalSignalName(signal) + "(" +
+         std::to_string(signal) + ")";
 }
 
 void deliverQueuedBeforeFatal(const LEVELS& level, std::string_view text, std::string_view reason) {

@@ -1,7 +1,8 @@
 // The stand-in's handling of fatal signals and, on Windows, of fatal exceptions, as g3log's
 // initializeLogging installs it: every message queued before the fatal event reaches the sinks,
 // the event is reported on standard error, then the process ends as the event would have ended it.
-// Failures: reports nothing; a delivery that outlasts kFatalDeliveryBound is given up.
+// Failures: reports nothing; a delivery that outlasts kFatalDeliveryBound, or in which the
+// logging's threads handle nothing for kFatalDeliveryStall, is given up.
 #pragma once
 
 #include <chrono>
@@ -22,6 +23,10 @@ namespace internal {
 // A sink that cannot take in what was queued within this time is given up, so that a crash
 // always ends the process.
 constexpr std::chrono::seconds kFatalDeliveryBound{10};
+// A delivery in which the logging's threads handle nothing for this long is stuck (on POSIX, for
+// one, behind the allocator's lock that the crashing thread holds) and is given up at once, so
+// that such a crash still ends the process in a few seconds.
+constexpr std::chrono::seconds kFatalDeliveryStall{2};
 
 // The signals handled, as g3log handles them.
 constexpr int kFatalSignals[] = {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM};
@@ -55,13 +60,17 @@ void deferFatalSignal(int signal);
 // First thing on the worker's and the sinks' threads.
 void markLoggingThread();
 bool isLoggingThread();
+// Counts what the logging's threads have handled, which shows a delivery's progress. Lock-free,
+// so that a signal handler may read it.
+void noteLoggingProgress();
+unsigned long loggingProgress();
 
 // True for the first fatal event of the process only: that one delivers, a later one on another
 // thread waits until the process ends.
 bool claimFatalHandling();
 // A signal's name, e.g. "SIGSEGV", and its fatal message, e.g. "Received fatal signal:
 // SIGSEGV(11)".
-std::string fatalSignalName(int signal);
+const char* fatalSignalName(int signal);
 std::string fatalSignalText(int signal);
 // Queues a message at level with text to the active worker, then waits, at most
 // kFatalDeliveryBound, until every sink has handled it and everything queued before it, and

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
+#include "crash_handler.h"
 #include "g3log/g3log.hpp"
 #include "g3log/logworker.hpp"
 
@@ -25,6 +27,20 @@ constexpr bool kThreadSanitizer = false;
 #endif
 #else
 constexpr bool kThreadSanitizer = false;
+#endif
+
+// AddressSanitizer and ThreadSanitizer bring allocators of their own, which report a double free
+// themselves instead of glibc's abort inside free.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
 #endif
 
 struct DiscardingSink {
@@ -89,6 +105,65 @@ TEST(CrashHandlingPosix, SigtermInAForkedChildEndsTheChild) {
         std::exit(0);
       },
       testing::KilledBySignal(SIGTERM), "");
+}
+
+// Logging with a sink, as the tool logs.
+std::unique_ptr<g3::LogWorker> startLogging() {
+  auto worker = g3::LogWorker::createLogWorker();
+  worker->addSink(std::make_unique<DiscardingSink>(), &DiscardingSink::receive);
+  g3::initializeLogging(worker.get());
+  LogCapture("", 0, "", INFO).stream() << "line";
+  return worker;
+}
+
+// glibc finds the second free of a block too large for its per-thread caches while it holds the
+// heap's lock, and aborts there. The delivery, which allocates, cannot run on this thread.
+[[noreturn]] void freeTwiceWhileLogging() {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): held so that logging stays active
+  const auto worker = startLogging();
+  void* volatile block = std::malloc(4096);
+  std::free(block);
+  std::free(block);  // NOLINT(clang-analyzer-unix.Malloc): the double free is the test
+  std::exit(0);
+}
+
+// An abort inside the heap ends the process by SIGABRT once the delivery is seen to be stuck,
+// rather than waiting on the heap's lock until an alarm ends it.
+TEST(CrashHandlingPosix, AbortInsideTheHeapEndsTheProcessBySigabrt) {
+  if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator reports the double free";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EXIT(freeTwiceWhileLogging(), testing::KilledBySignal(SIGABRT), "double free");
+  const auto took = std::chrono::steady_clock::now() - start;
+  std::printf(
+      "ended after %lld ms\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+  EXPECT_LT(took, g3::internal::kFatalDeliveryBound);
+}
+
+ssize_t abortingWrite(void* /*cookie*/, const char* /*data*/, size_t /*size*/) { std::abort(); }
+
+// The delivery of a SIGTERM sent from outside runs on its own thread and ends by reporting on
+// standard error, which here aborts on that thread.
+[[noreturn]] void failTheDeliveryOnItsThread() {
+  // NOLINTNEXTLINE(clang-analyzer-deadcode.DeadStores): held so that logging stays active
+  const auto worker = startLogging();
+  stderr =
+      fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, abortingWrite, nullptr, nullptr});
+  kill(getpid(), SIGTERM);
+  std::this_thread::sleep_for(std::chrono::seconds(60));
+  std::exit(0);
+}
+
+// A fatal event on the delivery thread ends the process at once by its own signal: nothing is
+// left to deliver it with.
+TEST(CrashHandlingPosix, FatalEventOnTheDeliveryThreadEndsTheProcessByItsSignal) {
+  // Seen: under ThreadSanitizer the write to the cookie stream faults (SIGSEGV) before it aborts.
+  if (kThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer faults in the cookie stream's write";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EXIT(failTheDeliveryOnItsThread(), testing::KilledBySignal(SIGABRT), "");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, g3::internal::kFatalDeliveryBound);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The Windows build keeps what a security team checks: the PE header's flags, the stack protector
+# in the link, the call that limits the library search, and checked buffer calls that end the
+# process on an overflow.
+# Usage: hardening_test.sh TOOL.exe TOOL.map FORTIFIED_OVERFLOW.exe RUNNER...
+set -u
+exe=$1
+map=$2
+overflow=$3
+shift 3
+runner=("$@")
+source "$(dirname "$0")/checks.sh"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# --- The header: address space layout randomisation with 64-bit addresses, no execution from
+# data pages, and terminal-server awareness (no per-session file and registry redirection).
+headers=$(x86_64-w64-mingw32-objdump -p "$exe") || exit 1
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE; do
+  grep -qE "^[[:space:]]+$flag\$" <<<"$headers" || fail "the header lacks $flag"
+done
+grep -qE "^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+SetDefaultDllDirectories\$" <<<"$headers" ||
+  fail "the exe does not import SetDefaultDllDirectories"
+
+# --- The link map: the stack protector's check and the checked buffer calls come from libssp,
+# which only a build with the protector links; _FORTIFY_SOURCE turns calls such as memcpy into
+# them.
+grep -qE 'libssp\.a\(ssp\.o\)' "$map" || fail "the link takes nothing from libssp's ssp.o"
+grep -qE '\(__stack_chk_fail\)' "$map" || fail "no code of the link calls __stack_chk_fail"
+grep -qE 'libssp\.a\([a-z]+-chk\.o\)' "$map" || fail "the link takes no checked buffer call from libssp"
+
+# --- A checked strcpy: what fits is copied; an overflow ends the process in libssp's __chk_fail,
+# which traps: an illegal instruction (0xC000001D, which Wine's parent sees as 29).
+x86_64-w64-mingw32-nm "$overflow" | grep -qE ' T __strcpy_chk$' ||
+  fail "the overflow program's strcpy is not the checked one"
+"${runner[@]}" "$overflow" fits >"$scratch/out" 2>"$scratch/err"
+status=$?
+[ "$status" -eq 0 ] && [ "$(tr -d '\r' <"$scratch/out")" = fits ] ||
+  fail "copying what fits: status $status, output $(head -c 200 "$scratch/out")"
+"${runner[@]}" "$overflow" "far more than eight bytes" >"$scratch/out" 2>"$scratch/err"
+status=$?
+[ "$status" -eq 29 ] || fail "the overflow ended with status $status, not by the trap (29)"
+grep -q "far more" "$scratch/out" && fail "the overflowing text was copied and printed"
+echo "overflow: exit status $status"
+finish hardening

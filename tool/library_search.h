@@ -1,0 +1,13 @@
+// Where the process looks for a library that it, or a system library it uses, loads by name.
+//
+// Failures: none reported; when the system refuses, its default search stays.
+#pragma once
+
+namespace DiagnosticApp {
+
+// From now on a library loaded by name is looked for in the system folder only, never in the
+// exe's own folder (usually Downloads, where anyone's file may lie beside it) nor in the current
+// one. Windows only; nothing to do on POSIX.
+void limitLibrarySearchToSystemFolder();
+
+}  // namespace DiagnosticApp
