@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "command_interpreter_test_programs.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
+#include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {
