@@ -20,7 +20,10 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 }  // namespace
 
 std::vector<PortLine> linesOfPort(std::string_view netstat, int port) {
-  const std::string suffix = ":" + std::to_string(port);
+  // Appended rather than ":" + to_string(port): mingw's GCC 12 at -O3 takes that sum for an
+  // overlapping copy (-Wrestrict, a false warning) and the warning fails the build.
+  std::string suffix(1, ':');
+  suffix += std::to_string(port);
   std::vector<PortLine> result;
   while (!netstat.empty()) {
     const auto end = netstat.find('\n');

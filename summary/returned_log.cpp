@@ -5,6 +5,7 @@
 
 #include "candidate_set.h"
 #include "install_folders.h"
+#include "stopped_command_text.h"
 #include "tavrin/g3integration/log_line_parse.h"
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
@@ -99,7 +100,10 @@ std::vector<std::string> listedFolders(const std::optional<std::string>& clientF
 
 class RunReader {
  public:
-  explicit RunReader(ReadLog& result) : result_(result) {}
+  explicit RunReader(ReadLog& result)
+      : result_(result),
+        stopped_(toUtf8(DiagnosticApp::kCommandStopped)),
+        stoppedSeam_(toUtf8(DiagnosticApp::kCommandStoppedSeam)) {}
 
   void read(const Message& message) {
     const std::string& text = message.line.text;
@@ -130,6 +134,9 @@ class RunReader {
         if (!more.empty()) error += " " + more;
       }
       listing.error = error;
+    } else if (startsWith(text, kListing) &&
+               startsWith(std::string_view(text).substr(kListing.size()), stopped_)) {
+      readStoppedCommand(message, std::string_view(text).substr(kListing.size() + stopped_.size()));
     } else if (startsWith(text, kListing)) {
       const auto size = sizeLine(std::string_view(text).substr(kListing.size()));
       if (!size) {
@@ -174,6 +181,24 @@ class RunReader {
     phase_ = Phase::Probes;
     expected_.clear();
     nextListing_ = 0;
+  }
+
+  // The commands run after the listings: their line belongs to the run whose listings came last.
+  void readStoppedCommand(const Message& message, std::string_view rest) {
+    const auto seam = rest.find(stoppedSeam_);
+    const auto seconds =
+        seam == std::string_view::npos ? std::nullopt : number(rest.substr(0, seam));
+    if (!seconds) {
+      note(message.lineNumber, "a stopped command without its time");
+      return;
+    }
+    if (!run_ || phase_ != Phase::Listings) {
+      note(message.lineNumber, "a stopped command before its run's listings");
+      return;
+    }
+    run_->stoppedCommands.push_back(
+        StoppedCommand{std::string(rest.substr(seam + stoppedSeam_.size())), *seconds});
+    noteContinuation(message);
   }
 
   void readProbeLine(const Message& message, std::string_view step) {
@@ -293,6 +318,9 @@ class RunReader {
   std::size_t nextListing_ = 0;
   std::size_t pendingEntries_ = 0;
   std::size_t unknownLines_ = 0;
+  // The tool's wide texts (stopped_command_text.h), as they read in the UTF-8 log.
+  std::string stopped_;
+  std::string stoppedSeam_;
 };
 
 }  // namespace

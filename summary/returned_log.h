@@ -40,13 +40,20 @@ struct Listing {
   std::size_t entriesRead = 0;       // "." and ".." included
 };
 
+// A network command the run stopped at its bound; its output file holds what it printed until then.
+struct StoppedCommand {
+  std::string command;  // the command line, as logged
+  long seconds = 0;     // the bound it ran past
+};
+
 struct Run {
   std::string utcStart;    // "YYYY-MM-DD HH:MM:SS.mmm", of the run's first line
   std::string localStart;  // the same moment in the machine's local time
   std::vector<PortProbe> probes;
   std::optional<std::string> clientFolder;  // as "path selected" names it
   std::vector<Listing> listings;
-  bool complete = false;  // every listing the run makes was read whole
+  bool complete = false;                        // every listing the run makes was read whole
+  std::vector<StoppedCommand> stoppedCommands;  // in the order the run ran them
 };
 
 struct ReadLog {
@@ -57,7 +64,8 @@ struct ReadLog {
 };
 
 // Splits the log into runs by the fixed order of what a run writes: its probe blocks, then at
-// most one "path selected" line, then the listings in the order of their candidate folders.
+// most one "path selected" line, then the listings in the order of their candidate folders, then
+// the lines of the network commands it stopped.
 // Thread ids and times do not separate runs.
 ReadLog readRuns(std::string_view log);
 

@@ -69,6 +69,58 @@ TEST(ReturnedLog, BadInputGivesNotesAndKeepsTheRunsAroundIt) {
   }
 }
 
+// The tool's line for a network command it stopped, as diagnostics_run_test.cpp expects it.
+std::string stoppedLine(const std::string& seconds, const std::string& command) {
+  return warning("runOfflineSyncProcessDiagnostics: command stopped after " + seconds +
+                 " s, its output so far kept: " + command);
+}
+
+// The commands run after the listings, so their line belongs to the run whose listings came last.
+TEST(ReturnedLog, AStoppedCommandBelongsToTheRunBeforeIt) {
+  const std::string netstat2 =
+      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"";
+  const std::string netstat4 =
+      "netsh firewall show config> "
+      "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat4.log\"";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<std::vector<std::string>> stopped;  // per run: "<seconds> <command>"
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"one stopped, then the next run",
+       kNoClientListings + stoppedLine("120", netstat2) + kNoClientListings,
+       {{"120 " + netstat2}, {}},
+       {}},
+      {"two stopped in the last run",
+       kNoClientListings + kNoClientListings + stoppedLine("120", netstat2) +
+           stoppedLine("5", netstat4),
+       {{}, {"120 " + netstat2, "5 " + netstat4}},
+       {}},
+      {"before any listing",
+       stoppedLine("120", netstat2) + kNoClientListings,
+       {{}},
+       {"DiagnosticApp.log line 1: a stopped command before its run's listings"}},
+      {"without its time",
+       kNoClientListings + stoppedLine("two minutes", netstat2),
+       {{}},
+       {"DiagnosticApp.log line 4: a stopped command without its time"}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    std::vector<std::vector<std::string>> stopped;
+    for (const auto& run : read.runs) {
+      EXPECT_TRUE(run.complete) << c.name;
+      stopped.emplace_back();
+      for (const auto& command : run.stoppedCommands)
+        stopped.back().push_back(std::to_string(command.seconds) + " " + command.command);
+    }
+    EXPECT_EQ(stopped, c.stopped) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
+  }
+}
+
 TEST(ReturnedLog, ProbeVerdictsFollowTheLastLine) {
   struct Case {
     std::string last;

@@ -130,6 +130,53 @@ TEST(SummaryApp, AHugeFileIsReadUpToTheBound) {
   EXPECT_NE(cut.notes.front().find("; only its first 1000 were read"), std::string::npos);
 }
 
+// netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got.
+TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
+  const TempFolder temp;
+  const std::string log = readFile(kFolders + "/no-client/DiagnosticApp.log");
+  writeFile(temp.path() / "DiagnosticApp.log",
+            log +
+                "- 2026-12-17 07:37:00.604 UTC (2026-12-17 07:37:00.604) [      36] Warning: "
+                "runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far "
+                "kept: netstat.exe -a -o > \"C:\\logs\\netstat2.log\"\n");
+  for (const char* name : {"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"})
+    writeFile(temp.path() / name, "");
+  const Result text = run({temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(text.out,
+            "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
+            "Runs: 1, oldest first\n"
+            "\n"
+            "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+            "  ports: none probed\n"
+            "  client: not found\n"
+            "  DesktopSync: cannot be read: Error 3: Path not found.\n"
+            "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path "
+            "not found.\n"
+            "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path "
+            "not found.\n"
+            "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
+            "\"C:\\logs\\netstat2.log\"\n"
+            "\n"
+            "Findings: none\n");
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(json.out,
+            "{\"runs\": [\n"
+            "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
+            "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not "
+            "found.\", \"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
+            "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
+            "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", "
+            "\"error\": \"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": "
+            "[{\"command\": \"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", "
+            "\"seconds\": 120}]}\n"
+            "],\n"
+            "\"netstat2\": [],\n"
+            "\"findings\": [],\n"
+            "\"notes\": []}\n");
+}
+
 // A netstat2.log as Windows writes it, with process ids, beside a recorded log.
 TEST(SummaryApp, AProcessOnAnAskedPortGetsItsTasklistReply) {
   const TempFolder temp;

@@ -101,6 +101,9 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked) {
       out += std::to_string(listing.entries.size()) + " entries\n";
       for (const auto& entry : listing.entries) out += "    " + validUtf8(entry) + "\n";
     }
+    for (const auto& stopped : run.stoppedCommands)
+      out += "  command stopped after " + std::to_string(stopped.seconds) +
+             " s, its output cut short: " + validUtf8(stopped.command) + "\n";
   }
   for (const auto& port : summary.netstat) {
     out += "\nnetstat2.log, port " + std::to_string(port.port) + " (" + port.option + "):\n";
@@ -140,6 +143,11 @@ std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
              ", \"entries\": " +
              jsonList(listing.entries, [](const std::string& entry) { return json(entry); }) + "}";
     });
+    out += ", \"stopped_commands\": " +
+           jsonList(run.stoppedCommands, [](const StoppedCommand& stopped) {
+             return "{\"command\": " + json(stopped.command) +
+                    ", \"seconds\": " + std::to_string(stopped.seconds) + "}";
+           });
     out += "}";
   }
   out += runs.empty() ? "],\n" : "\n],\n";

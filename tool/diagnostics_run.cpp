@@ -9,6 +9,7 @@
 #include "folder_listing.h"
 #include "install_folders.h"
 #include "offline_sync_process.h"
+#include "stopped_command_text.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
 #include "tavrin/path.h"
@@ -53,9 +54,9 @@ void runNetworkStateCommands(const std::vector<std::string>& lines,
   for (const auto& line : lines) {
     if (runCommandLine(line, bound) == CommandEnd::Stopped) {
       LogStatement().begin(LogLevel::Warning)
-          << kLogPrefix << L"command stopped after "
-          << std::chrono::duration_cast<std::chrono::seconds>(bound).count()
-          << L" s, its output so far kept: " << TavrinDesk::utf8ToWide(line.c_str());
+          << kLogPrefix << kCommandStopped
+          << std::chrono::duration_cast<std::chrono::seconds>(bound).count() << kCommandStoppedSeam
+          << TavrinDesk::utf8ToWide(line.c_str());
     }
   }
 }
