@@ -32,7 +32,7 @@ struct FindHandle : WindowsHandle {
 struct LocalMemory {
   using Value = wchar_t*;
   static Value none() { return nullptr; }
-  static bool holds(Value memory) { return memory != none(); }
+  static bool holds(const wchar_t* memory) { return memory != none(); }
   static void close(Value memory) { LocalFree(memory); }
 };
 
@@ -40,7 +40,7 @@ struct LocalMemory {
 struct TaskMemory {
   using Value = wchar_t*;
   static Value none() { return nullptr; }
-  static bool holds(Value memory) { return memory != none(); }
+  static bool holds(const wchar_t* memory) { return memory != none(); }
   static void close(Value memory) { CoTaskMemFree(memory); }
 };
 
