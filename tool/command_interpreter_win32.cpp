@@ -23,11 +23,8 @@ using TavrinDesk::KernelObject;
 
 // How long a program that was ended may take to go.
 constexpr std::chrono::seconds kEndingBound{10};
+// Holds neither INVALID_HANDLE_VALUE nor nullptr, so what any call gives can be held as it is.
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
-
-Handle heldHandle(HANDLE handle) {
-  return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
 
 using TavrinDesk::AttributeList;
 
@@ -50,9 +47,9 @@ std::wstring programPath(const std::string& word, const std::wstring& folder) {
 // Shared for reading and writing like cmd's redirection; inheritable, as it is made for the child.
 Handle createOutputFile(const std::string& path) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  return heldHandle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  return Handle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
 // An inheritable copy of one of the tool's standard handles (which need not be inheritable
@@ -63,8 +60,8 @@ Handle inheritableStandardHandle(DWORD which) {
   if (original == nullptr || original == INVALID_HANDLE_VALUE ||
       !DuplicateHandle(GetCurrentProcess(), original, GetCurrentProcess(), &copy, 0, TRUE,
                        DUPLICATE_SAME_ACCESS))
-    return Handle();
-  return heldHandle(copy);
+    return Handle(nullptr);  // the child then gets nullptr for it
+  return Handle(copy);
 }
 
 // Has the job end its processes when its last handle closes: none outlives the tool's run of it.
