@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The command line of the built tool: the help text and the exit codes.
+# The command line of the built tool: the help text and the exit codes; a command line that is
+# not accepted probes nothing and logs nothing.
 # Usage: command_line_test.sh TOOL [RUNNER...]
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -32,5 +33,11 @@ check "non-integer port" 255 "$scratch/empty" --zmq_sub_port abc
 check "port without value" 255 "$scratch/empty" --zmq_req_port
 check "port given twice" 255 "$scratch/empty" --zmq_sub_port 1 --zmq_sub_port 2
 check "help with undeclared option" 255 "$scratch/empty" --help --bogus
+check "port above 65535" 255 "$scratch/empty" --zmq_sub_port 70001
+check "port 65536" 255 "$scratch/empty" --zmq_req_port 65536
+check "negative port" 255 "$scratch/empty" --zmq_sub_port -1
+check "valid port, then one out of range" 255 "$scratch/empty" --zmq_sub_port 1 --zmq_req_port=-2
+# Not one of the runs above logged a line: no probe, no listing, no command.
+[ -z "$(messages)" ] || fail "the log holds lines: $(messages | head -3)"
 
 finish "command line"

@@ -3,13 +3,25 @@
 namespace po = boost::program_options;
 
 namespace DiagnosticApp {
+namespace {
+
+// A port is a 16-bit number: a value outside 0..65535 is rejected like any other invalid one,
+// rather than wrapped by the probe into another port.
+void rejectPortOutOfRange(int port) {
+  if (port < 0 || port > 65535)
+    throw po::validation_error(po::validation_error::invalid_option_value);
+}
+
+}  // namespace
 
 po::options_description makeOptionsDescription() {
   po::options_description description("Allowed options");
-  description.add_options()                                           //
-      ("help", "produce help message")                                //
-      ("zmq_sub_port", po::value<int>(), " test ZMQ sub connection")  //
-      ("zmq_req_port", po::value<int>(), " test ZMQ req connection");
+  description.add_options()                                               //
+      ("help", "produce help message")                                    //
+      ("zmq_sub_port", po::value<int>()->notifier(rejectPortOutOfRange),  //
+       " test ZMQ sub connection")                                        //
+      ("zmq_req_port", po::value<int>()->notifier(rejectPortOutOfRange),  //
+       " test ZMQ req connection");
   return description;
 }
 

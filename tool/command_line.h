@@ -7,7 +7,8 @@
 
 namespace DiagnosticApp {
 
-// help, zmq_sub_port and zmq_req_port, in the order the help text shows them.
+// help, zmq_sub_port and zmq_req_port (each a port, 0 to 65535), in the order the help text
+// shows them.
 boost::program_options::options_description makeOptionsDescription();
 
 // Parses, stores and notifies; throws for any command line that is not accepted.

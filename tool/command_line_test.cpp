@@ -19,9 +19,9 @@ TEST(CommandLine, AcceptsPortsInAnyOrder) {
   EXPECT_EQ(options.count("help"), 0u);
 }
 
-TEST(CommandLine, AnyIntIsAcceptedAsPort) {
-  EXPECT_EQ(parse({"--zmq_sub_port", "70000"})["zmq_sub_port"].as<int>(), 70000);
-  EXPECT_EQ(parse({"--zmq_sub_port", "-1"})["zmq_sub_port"].as<int>(), -1);
+TEST(CommandLine, PortsFromZeroTo65535AreAccepted) {
+  EXPECT_EQ(parse({"--zmq_sub_port", "0"})["zmq_sub_port"].as<int>(), 0);
+  EXPECT_EQ(parse({"--zmq_req_port", "65535"})["zmq_req_port"].as<int>(), 65535);
   EXPECT_EQ(parse({})["zmq_sub_port"].empty(), true);
 }
 
@@ -31,6 +31,10 @@ TEST(CommandLine, RejectedCommandLinesThrow) {
       {"--zmq_sub_port", "abc"},
       {"--zmq_sub_port", "12x"},
       {"--zmq_sub_port", "99999999999"},
+      {"--zmq_sub_port", "65536"},
+      {"--zmq_req_port", "70001"},
+      {"--zmq_sub_port", "-1"},
+      {"--zmq_req_port=-65536"},
       {"--zmq_req_port"},
       {"--zmq_sub_port", "1", "--zmq_sub_port", "2"},
       {"--help", "--bogus"},

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "sockets.h"
 #include "tavrin/log.h"
@@ -11,6 +12,36 @@ namespace DiagnosticApp {
 
 using TavrinDesk::Log::LogStatement;
 namespace LogLevel = TavrinDesk::Log::LogLevel;
+
+namespace {
+
+// The reply stays on its one line: CR, LF, the other C0 control characters and DEL are written
+// as \r, \n and \xNN, so that a peer can neither start a line of its own in the log (a forged
+// one) nor send escape sequences to the terminal that shows it.
+std::wstring escapeControlCharacters(const std::wstring& text) {
+  static constexpr std::array<wchar_t, 16> kHexDigits = {L'0', L'1', L'2', L'3', L'4', L'5',
+                                                         L'6', L'7', L'8', L'9', L'A', L'B',
+                                                         L'C', L'D', L'E', L'F'};
+  std::wstring escaped;
+  escaped.reserve(text.size());
+  for (const wchar_t character : text) {
+    const auto code = static_cast<std::uint32_t>(character);
+    if (character == L'\r') {
+      escaped += L"\\r";
+    } else if (character == L'\n') {
+      escaped += L"\\n";
+    } else if (code < 0x20 || code == 0x7F) {
+      escaped += L"\\x";
+      escaped += kHexDigits[code >> 4U];
+      escaped += kHexDigits[code & 0xFU];
+    } else {
+      escaped += character;
+    }
+  }
+  return escaped;
+}
+
+}  // namespace
 
 int rawTCPDiagnosticZMQCall(int port) {
   // One byte is kept back from the receive so that the terminating NUL always fits.
@@ -61,7 +92,7 @@ int rawTCPDiagnosticZMQCall(int port) {
 
   reply[static_cast<std::size_t>(received)] = '\0';
   LogStatement().begin(LogLevel::Warning)
-      << prefix << L"Server resp" << TavrinDesk::utf8ToWide(reply.data());
+      << prefix << L"Server resp" << escapeControlCharacters(TavrinDesk::utf8ToWide(reply.data()));
   return 0;
 }
 

@@ -12,8 +12,9 @@ namespace DiagnosticApp {
 constexpr std::chrono::seconds kProbeConnectBound{5};
 constexpr std::chrono::seconds kProbeReceiveBound{5};
 
-// Logs every step at Warning level. Only the low 16 bits of the port reach the network; the log
-// shows the full value. Returns 0 when a reply was received and logged, 1 after a failure.
+// Logs every step at Warning level; the reply on one line, its control characters escaped. Only
+// the low 16 bits of the port reach the network and the log shows the full value (the command
+// line gives only 0 to 65535). Returns 0 when a reply was received and logged, 1 after a failure.
 int rawTCPDiagnosticZMQCall(int port);
 
 }  // namespace DiagnosticApp

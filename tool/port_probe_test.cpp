@@ -86,16 +86,25 @@ TEST(PortProbe, LogsFirstReplyChunk) {
       {"answers in pieces", {"first piece|", "second piece"}, "first piece|"},
       {"drips one byte at a time", {"H", "T", "T", "P"}, "H"},
       {"NUL in reply", {std::string("before\0after", 12)}, "before"},
+      // A reply stays on its line: control characters are written escaped.
       {"CR LF in reply",
        {"HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
-       "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
+       R"(HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n)"},
+      {"forged log line",
+       {"ok\r\n- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1] Warning: "
+        "OfflineSyncProcess::readExeParentDirectory path selected: C:\\Forged\n"},
+       R"(ok\r\n- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1] Warning: )"
+       R"(OfflineSyncProcess::readExeParentDirectory path selected: C:\Forged\n)"},
+      {"terminal escape sequences, tab, DEL",
+       {"\x1B]0;title\x07\x1B[31mred\x1B[0m\tend\x7F\x1F~"},
+       R"(\x1B]0;title\x07\x1B[31mred\x1B[0m\x09end\x7F\x1F~)"},
       {"UTF-8 reply", {"caf\xC3\xA9"}, "caf\xC3\xA9"},
       // Each broken piece becomes one U+FFFD: FF, FE, C3 (cut short by "("), ED A0 (a surrogate's
       // start), 80.
       {"invalid UTF-8 and binary",
        {"ok\xFF\xFE\xC3(\xED\xA0\x80\x01\x7F\x80"},
        "ok" + kReplacement + kReplacement + kReplacement + "(" + kReplacement + kReplacement +
-           "\x01\x7F" + kReplacement},
+           R"(\x01\x7F)" + kReplacement},
       {"drips a character split in two", {"\xC3", "\xA9"}, kReplacement},
       // The receive keeps one byte of the 2000-byte buffer for the terminating NUL.
       {"more than the buffer", {big}, big.substr(0, 1999)},
