@@ -25,15 +25,15 @@ std::wstring escapeControlCharacters(const std::wstring& text) {
   std::wstring escaped;
   escaped.reserve(text.size());
   for (const wchar_t character : text) {
-    const auto code = static_cast<std::uint32_t>(character);
     if (character == L'\r') {
       escaped += L"\\r";
     } else if (character == L'\n') {
       escaped += L"\\n";
-    } else if (code < 0x20 || code == 0x7F) {
+    } else if (const auto code = std::char_traits<wchar_t>::to_int_type(character);
+               code < 0x20U || code == 0x7FU) {
       escaped += L"\\x";
-      escaped += kHexDigits[code >> 4U];
-      escaped += kHexDigits[code & 0xFU];
+      escaped += kHexDigits.at(code / 16U);
+      escaped += kHexDigits.at(code % 16U);
     } else {
       escaped += character;
     }
