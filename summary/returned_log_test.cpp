@@ -131,6 +131,8 @@ TEST(ReturnedLog, ProbeVerdictsFollowTheLastLine) {
       {"Server resp\xEF\xBF\xBD", "", Verdict::Greeting},
       {"Server resp", "", Verdict::Closed},
       {"Server respHTTP/1.1 404 Not Found", "Content-Length: 0\n\n", Verdict::Reply},
+      // The tool writes a reply's line breaks escaped, all on one line.
+      {R"(Server respHTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n)", "", Verdict::Reply},
       {"Server resp\xEF\xBF\xBD\xEF\xBF\xBD", "", Verdict::Reply},
       {"Server resp", "a reply that starts with a line feed\n", Verdict::Reply},
       {"connect error : 10061", "", Verdict::Refused},
