@@ -1,5 +1,5 @@
 // Linked into the tool itself: the library search is limited when the loader starts the exe.
-// Calling it from main came too late: the stack protector's start-up (a constructor of libssp,
+// main would be too late: the stack protector's start-up (a constructor of libssp,
 // run by the C runtime before main) asks for a random canary through CryptAcquireContextA, which
 // loads bcrypt.dll and crypt32.dll by name. The loader calls an exe's TLS callbacks after its
 // imports are loaded and before its entry point, so a callback comes before all of that.
