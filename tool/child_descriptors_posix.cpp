@@ -1,3 +1,5 @@
+#include "child_descriptors_posix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +8,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "child_descriptors_posix.h"
 #include "tavrin/handle_kinds_posix.h"
 
 namespace DiagnosticApp {

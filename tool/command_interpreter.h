@@ -19,9 +19,9 @@ struct CommandLimits {
 
 // How a command's run ended.
 enum class CommandEnd {
-  Done,                  // it ended by itself, or never started
-  StoppedAtTimeLimit,    // it was still running at its time limit and was ended
-  StoppedAtOutputLimit,  // its file grew past the output limit: it was ended, the file cut there
+  Done,                    // it ended by itself, or never started
+  StoppedAtTimeLimit,      // it was still running at its time limit and was ended
+  StoppedAtOutputLimit,    // its file grew past the output limit: it was ended, the file cut there
   StoppedAfterFailedWait,  // waiting for it failed, so it was ended as at its time limit
 };
 

@@ -185,9 +185,7 @@ void endWithEverythingStarted(pid_t child) {
 }
 
 // Cuts the file back to the limit; what the command wrote before it stays.
-void cutTo(int output, std::uint64_t limit) {
-  ftruncate(output, static_cast<off_t>(limit));
-}
+void cutTo(int output, std::uint64_t limit) { ftruncate(output, static_cast<off_t>(limit)); }
 
 }  // namespace
 
@@ -210,8 +208,7 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   }
   const std::string folder = program.substr(0, std::max<size_t>(program.rfind('/'), 1));
 
-  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
-    run.failures.push_back({RunnerStep::MakeGroup, errno});
+  if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) run.failures.push_back({RunnerStep::MakeGroup, errno});
   SpawnSettings settings;
   if (const int error = settings.prepare(output.get(), folder); error != 0) {
     run.failures.push_back({RunnerStep::Start, error});

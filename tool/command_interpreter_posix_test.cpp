@@ -78,8 +78,7 @@ TEST(CommandInterpreterPosix, WhatTheCommandStartedIsEndedWithIt) {
   };
   const Case cases[] = {
       {"a child left behind", "", "exit 0", std::chrono::minutes(1), CommandEnd::Done},
-      {"a setsid child left behind", "setsid", "exit 0", std::chrono::minutes(1),
-       CommandEnd::Done},
+      {"a setsid child left behind", "setsid", "exit 0", std::chrono::minutes(1), CommandEnd::Done},
       {"a setsid child at the bound", "setsid", "exec sleep 600", std::chrono::seconds(2),
        CommandEnd::StoppedAtTimeLimit},
   };
@@ -88,13 +87,13 @@ TEST(CommandInterpreterPosix, WhatTheCommandStartedIsEndedWithIt) {
     const fs::path script = temporary.path() / "starter.sh";
     const fs::path pidFile = temporary.path() / "descendant.pid";
     TavrinDesk::testing::writeFile(
-        script, std::string(c.starter) + " sh -c 'echo $$ > \"$0\"; exec sleep 600' \"$1\" &\n" +
-                    "i=0; while [ ! -s \"$1\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n" +
-                    c.then + "\n");
-    const CommandRun run =
-        runCommandLine(redirected("sh " + script.string() + " " + pidFile.string(),
-                                  temporary.path() / "out.log"),
-                       {c.time, kAmpleLimits.outputBytes});
+        script,
+        std::string(c.starter) + " sh -c 'echo $$ > \"$0\"; exec sleep 600' \"$1\" &\n" +
+            "i=0; while [ ! -s \"$1\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n" +
+            c.then + "\n");
+    const CommandRun run = runCommandLine(
+        redirected("sh " + script.string() + " " + pidFile.string(), temporary.path() / "out.log"),
+        {c.time, kAmpleLimits.outputBytes});
     EXPECT_EQ(run.end, c.end) << c.name;
     EXPECT_TRUE(run.failures.empty()) << c.name;
     const std::string pid = readFile(pidFile);

@@ -20,11 +20,11 @@ using TavrinDesk::testing::TempFolder;
 using TavrinDesk::testing::utf8Path;
 using TavrinDesk::testing::utf8Text;
 using TavrinDesk::testing::writeFile;
+using testing::floodingCommand;
 using testing::kMakeFolder;
 using testing::kPrintedHi;
 using testing::kPrintedStarted;
 using testing::kPrintHi;
-using testing::floodingCommand;
 using testing::neverEndingCommand;
 
 // Far more than any of the quick commands takes or writes, even under Wine on a loaded machine.
@@ -72,8 +72,8 @@ TEST_F(CommandInterpreter, NoCommandRunsWhenItsFileCannotBeCreated) {
   const CommandRun run = runCommandLine(
       redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_ / "missing", "x"),
       kAmpleLimits);
-  EXPECT_EQ(run.failures, (std::vector<RunnerFailure>{
-                              {RunnerStep::CreateOutput, testing::kMissingFolderCode}}));
+  EXPECT_EQ(run.failures,
+            (std::vector<RunnerFailure>{{RunnerStep::CreateOutput, testing::kMissingFolderCode}}));
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   // The same line with a folder that exists does run.

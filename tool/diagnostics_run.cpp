@@ -81,9 +81,9 @@ void runNetworkStateCommands(const std::vector<std::string>& lines, const Comman
           << std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()
           << kCommandStoppedSeam << command;
     } else if (run.end == CommandEnd::StoppedAtOutputLimit) {
-      LogStatement().begin(LogLevel::Warning) << kLogPrefix << kOutputCapped
-                                              << (limits.outputBytes >> 20) << kOutputCappedSeam
-                                              << command;
+      LogStatement().begin(LogLevel::Warning)
+          << kLogPrefix << kOutputCapped << (limits.outputBytes >> 20) << kOutputCappedSeam
+          << command;
     }
   }
 }

@@ -93,8 +93,8 @@ TEST(NetworkStateCommands, StoppedOrFailedCommandsAreLoggedAndTheNextRuns) {
                 "runOfflineSyncProcessDiagnostics: command stopped as its output passed 1 MiB, "
                 "its output up to there kept: " +
                     flooding,
-                "runOfflineSyncProcessDiagnostics: command not started: " + missing + " Error: " +
-                    notFound,
+                "runOfflineSyncProcessDiagnostics: command not started: " + missing +
+                    " Error: " + notFound,
             }));
   EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "1.log"), testing::kPrintedStarted);
   EXPECT_EQ(std::filesystem::file_size(temporary.path() / "2.log"), std::uintmax_t{1} << 20);
