@@ -45,7 +45,7 @@ TEST(ScopedHandle, MovedOrReleasedHandleIsClosedOnceOrNotAtAll) {
   {
     ScopedHandle<CountedKind> first(3);
     ScopedHandle<CountedKind> second(std::move(first));
-    EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move): what a move leaves
+    EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
     EXPECT_EQ(second.get(), 3);
 
     ScopedHandle<CountedKind> third(4);
