@@ -66,8 +66,7 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 
 int StreamSocket::sendOnce(const char* data, int length) {
   // A peer that has gone must give an error here, as on Windows, not a SIGPIPE.
-  return send(handle_.get(), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno
-                                                                                          : 0;
+  return send(handle_.get(), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno : 0;
 }
 
 int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
