@@ -22,6 +22,6 @@ int main(int argc, char* argv[]) {
     }
     if (std::strcmp(argv[i], "-a") == 0) hang = true;
   }
-  while (hang) std::this_thread::sleep_for(std::chrono::hours(1));
-  return 0;
+  if (!hang) return 0;
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
