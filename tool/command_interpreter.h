@@ -55,7 +55,9 @@ struct CommandRun {
 // started leaves its file empty; a line of another form runs nothing and fails nothing. Whatever
 // the program started is ended with it, also when it ended by itself. At a limit the program is
 // ended with whatever it started, and what it wrote (up to the output limit) stays in the file.
-// Every wait of the runner is bounded. Results are not examined.
+// Every wait of the runner is bounded. Results are not examined. On POSIX the first call makes
+// the tool a child subreaper, and every child process of the tool is taken for a command's: the
+// runner must be the only part of a process that starts processes.
 CommandRun runCommandLine(const std::string& commandLine, const CommandLimits& limits);
 
 }  // namespace DiagnosticApp
