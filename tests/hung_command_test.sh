@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A network command that never returns (netstat given -a) is ended at the tool's bound: the run
-# goes on with the next commands, logs the one stopped, keeps what it wrote, and ends with 0,
-# within the bound and a margin.
+# A network command that never returns (netstat given -a) is ended at the tool's bound, and one
+# that floods its output (netstat given -r) at the output limit, its file cut back to 64 MiB: the
+# run goes on with the next commands, logs each one stopped, keeps what they wrote, and ends with
+# 0, within the bound and a margin.
 # Usage: hung_command_test.sh TOOL PLANTED_NETSTAT BOUND_SECONDS [RUNNER...]
 # Under Wine the planted program replaces the prefix's own system32\netstat.exe for the test (put
 # back at exit), and Wine is told to run that file rather than its built-in netstat; on POSIX it
@@ -51,7 +52,10 @@ grep -q "PLANTED NETSTAT RAN" "$logs/netstat2.log" 2>/dev/null ||
 for n in 3 4; do
   [ -f "$logs/netstat$n.log" ] || fail "netstat$n.log missing: the command after the stopped one did not run"
 done
-expected="runOfflineSyncProcessDiagnostics: command stopped after $bound s, its output so far kept: netstat.exe -a -o > \"$folder_text\\netstat2.log\""
+size=$(stat -c %s "$logs/netstat1.log" 2>/dev/null)
+[ "$size" = $((64 << 20)) ] || fail "netstat1.log holds $size bytes, not the 64 MiB of the output limit"
+expected="runOfflineSyncProcessDiagnostics: command stopped as its output passed 64 MiB, its output up to there kept: netstat.exe -r > \"$folder_text\\netstat1.log\"
+runOfflineSyncProcessDiagnostics: command stopped after $bound s, its output so far kept: netstat.exe -a -o > \"$folder_text\\netstat2.log\""
 stopped=$(messages | grep -F "command stopped")
 [ "$stopped" = "$expected" ] || fail "the log's line about the stopped command is"$'\n'"$stopped"$'\n'"expected"$'\n'"$expected"
 finish "hung command"

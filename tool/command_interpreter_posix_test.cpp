@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,7 +21,7 @@ namespace fs = std::filesystem;
 using TavrinDesk::testing::readFile;
 using TavrinDesk::testing::TempFolder;
 
-constexpr std::chrono::minutes kAmpleBound{5};
+constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
 
 std::string redirected(const std::string& command, const fs::path& file) {
   return command + " > \"" + TavrinDesk::testing::utf8Text(file) + "\"";
@@ -34,7 +37,7 @@ TEST(CommandInterpreterPosix, ProgramGetsNoDescriptorBeyondTheStandardOnes) {
   ASSERT_EQ(fcntl(5, F_GETFD) & FD_CLOEXEC, 0);  // inheritable
   TempFolder temporary;
   const fs::path output = temporary.path() / "fds.log";
-  runCommandLine(redirected("ls /proc/self/fd", output), kAmpleBound);
+  runCommandLine(redirected("ls /proc/self/fd", output), kAmpleLimits);
   close(5);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
@@ -52,13 +55,54 @@ TEST(CommandInterpreterPosix, ProgramStartsInItsOwnFolder) {
   setenv("PATH", folder.c_str(), 1);
   TempFolder temporary;
   const fs::path output = temporary.path() / "pwd.log";
-  runCommandLine(redirected("pwd -P", output), kAmpleBound);
+  runCommandLine(redirected("pwd -P", output), kAmpleLimits);
   if (original != nullptr) {
     setenv("PATH", path.c_str(), 1);
   } else {
     unsetenv("PATH");
   }
   EXPECT_EQ(readFile(output), folder.string() + "\n");
+}
+
+// What a command started is ended with it: a child it left behind when it ended in time, and a
+// descendant that left the command's process group and session (setsid), when the command ended
+// or was ended at its bound. The script starts the descendant, waits until it has written its
+// process id, then ends or runs on.
+TEST(CommandInterpreterPosix, WhatTheCommandStartedIsEndedWithIt) {
+  struct Case {
+    const char* name;
+    const char* starter;  // how the script starts the descendant
+    const char* then;     // what the script does once it has
+    std::chrono::milliseconds time;
+    CommandEnd end;
+  };
+  const Case cases[] = {
+      {"a child left behind", "", "exit 0", std::chrono::minutes(1), CommandEnd::Done},
+      {"a setsid child left behind", "setsid", "exit 0", std::chrono::minutes(1), CommandEnd::Done},
+      {"a setsid child at the bound", "setsid", "exec sleep 600", std::chrono::seconds(2),
+       CommandEnd::StoppedAtTimeLimit},
+  };
+  for (const auto& c : cases) {
+    TempFolder temporary;
+    const fs::path script = temporary.path() / "starter.sh";
+    const fs::path pidFile = temporary.path() / "descendant.pid";
+    TavrinDesk::testing::writeFile(
+        script,
+        std::string(c.starter) + " sh -c 'echo $$ > \"$0\"; exec sleep 600' \"$1\" &\n" +
+            "i=0; while [ ! -s \"$1\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n" +
+            c.then + "\n");
+    const CommandRun run = runCommandLine(
+        redirected("sh " + script.string() + " " + pidFile.string(), temporary.path() / "out.log"),
+        {c.time, kAmpleLimits.outputBytes});
+    EXPECT_EQ(run.end, c.end) << c.name;
+    EXPECT_TRUE(run.failures.empty()) << c.name;
+    const std::string pid = readFile(pidFile);
+    ASSERT_FALSE(pid.empty()) << c.name;
+    const pid_t descendant = std::stoi(pid);
+    const bool gone = kill(descendant, 0) == -1 && errno == ESRCH;
+    if (!gone) kill(descendant, SIGKILL);
+    EXPECT_TRUE(gone) << c.name << ": process " << descendant << " outlived its command";
+  }
 }
 
 }  // namespace

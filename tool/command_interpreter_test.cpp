@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
@@ -18,14 +20,15 @@ using TavrinDesk::testing::TempFolder;
 using TavrinDesk::testing::utf8Path;
 using TavrinDesk::testing::utf8Text;
 using TavrinDesk::testing::writeFile;
+using testing::floodingCommand;
 using testing::kMakeFolder;
 using testing::kPrintedHi;
 using testing::kPrintedStarted;
 using testing::kPrintHi;
 using testing::neverEndingCommand;
 
-// Far longer than any of the quick commands takes, even under Wine on a loaded machine.
-constexpr std::chrono::minutes kAmpleBound{5};
+// Far more than any of the quick commands takes or writes, even under Wine on a loaded machine.
+constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
 
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {
@@ -46,30 +49,36 @@ class CommandInterpreter : public ::testing::Test {
 
 TEST_F(CommandInterpreter, ReplacesTheFileWithTheProgramsOutput) {
   writeFile(folder_ / "out.log", "earlier content, longer than the output");
-  EXPECT_EQ(runCommandLine(redirected(kPrintHi, folder_, "out.log"), kAmpleBound),
-            CommandEnd::Done);
+  const CommandRun run = runCommandLine(redirected(kPrintHi, folder_, "out.log"), kAmpleLimits);
+  EXPECT_EQ(run.end, CommandEnd::Done);
+  EXPECT_TRUE(run.failures.empty());
   EXPECT_EQ(readFile(folder_ / "out.log"), kPrintedHi);
 }
 
-TEST_F(CommandInterpreter, MissingProgramLeavesAnEmptyFile) {
+// Reported with the system's code for a missing file: 2 on both systems (ENOENT,
+// ERROR_FILE_NOT_FOUND).
+TEST_F(CommandInterpreter, MissingProgramLeavesAnEmptyFileAndIsReported) {
   writeFile(folder_ / "missing.log", "earlier content");
-  EXPECT_EQ(
-      runCommandLine(redirected("no-such-program-7f3a -r", folder_, "missing.log"), kAmpleBound),
-      CommandEnd::Done);
+  const CommandRun run =
+      runCommandLine(redirected("no-such-program-7f3a -r", folder_, "missing.log"), kAmpleLimits);
+  EXPECT_EQ(run.end, CommandEnd::Done);
+  EXPECT_EQ(run.failures, (std::vector<RunnerFailure>{{RunnerStep::Start, 2}}));
   ASSERT_TRUE(fs::exists(folder_ / "missing.log"));
   EXPECT_EQ(readFile(folder_ / "missing.log"), "");
 }
 
 TEST_F(CommandInterpreter, NoCommandRunsWhenItsFileCannotBeCreated) {
   const fs::path marker = temporary_.path() / "marker";
-  runCommandLine(
+  const CommandRun run = runCommandLine(
       redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_ / "missing", "x"),
-      kAmpleBound);
+      kAmpleLimits);
+  EXPECT_EQ(run.failures,
+            (std::vector<RunnerFailure>{{RunnerStep::CreateOutput, testing::kMissingFolderCode}}));
   EXPECT_FALSE(fs::exists(marker));
   EXPECT_FALSE(fs::exists(folder_ / "missing"));
   // The same line with a folder that exists does run.
   runCommandLine(redirected(std::string(kMakeFolder) + " " + utf8Text(marker), folder_, "x"),
-                 kAmpleBound);
+                 kAmpleLimits);
   EXPECT_TRUE(fs::is_directory(marker));
 }
 
@@ -77,14 +86,30 @@ TEST_F(CommandInterpreter, NoCommandRunsWhenItsFileCannotBeCreated) {
 TEST_F(CommandInterpreter, ProgramRunningAtTheBoundIsEndedAndItsOutputKept) {
   const auto bound = std::chrono::seconds(5);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(runCommandLine(redirected(neverEndingCommand(), folder_, "endless.log"), bound),
-            CommandEnd::Stopped);
+  const CommandRun run = runCommandLine(redirected(neverEndingCommand(), folder_, "endless.log"),
+                                        {bound, kAmpleLimits.outputBytes});
+  EXPECT_EQ(run.end, CommandEnd::StoppedAtTimeLimit);
+  EXPECT_TRUE(run.failures.empty());
   EXPECT_GE(std::chrono::steady_clock::now() - start, bound);
   EXPECT_EQ(readFile(folder_ / "endless.log"), kPrintedStarted);
   // No process holds the file any more (Windows refuses to remove a file open without sharing
   // deletion).
   std::error_code error;
   EXPECT_TRUE(fs::remove(folder_ / "endless.log", error)) << error.message();
+}
+
+// A program whose file grows past the output limit is ended long before its time limit, with
+// what it started, and its file is cut back to the limit. The limit is small here, so that the
+// test writes little.
+TEST_F(CommandInterpreter, ProgramWritingPastTheOutputLimitIsEndedAndItsFileCut) {
+  const CommandLimits limits{std::chrono::minutes(1), std::uint64_t{1} << 20};
+  const CommandRun run =
+      runCommandLine(redirected(floodingCommand(), folder_, "flood.log"), limits);
+  EXPECT_EQ(run.end, CommandEnd::StoppedAtOutputLimit);
+  EXPECT_TRUE(run.failures.empty());
+  EXPECT_EQ(fs::file_size(folder_ / "flood.log"), std::uintmax_t{1} << 20);
+  std::error_code error;
+  EXPECT_TRUE(fs::remove(folder_ / "flood.log", error)) << error.message();
 }
 
 }  // namespace

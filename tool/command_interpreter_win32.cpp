@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <vector>
 
 #include "command_interpreter.h"
@@ -21,8 +23,12 @@ namespace {
 
 using TavrinDesk::KernelObject;
 
+using Clock = std::chrono::steady_clock;
+
 // How long a program that was ended may take to go.
 constexpr std::chrono::seconds kEndingBound{10};
+// The longest wait between two looks at the size of a running command's file.
+constexpr std::chrono::milliseconds kLongestPause{50};
 // Holds neither INVALID_HANDLE_VALUE nor nullptr, so what any call gives can be held as it is.
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
 
@@ -64,11 +70,14 @@ Handle inheritableStandardHandle(DWORD which) {
   return Handle(copy);
 }
 
-// Has the job end its processes when its last handle closes: none outlives the tool's run of it.
-void endProcessesWithLastHandle(HANDLE job) {
+// Has the job end its processes when its last handle closes: none outlives the tool's run of it,
+// also when the command ended by itself. Gives the error code, 0 when it succeeded.
+DWORD endProcessesWithLastHandle(HANDLE job) {
   JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
   limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  return SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)
+             ? 0
+             : GetLastError();
 }
 
 DWORD milliseconds(std::chrono::milliseconds bound) {
@@ -76,17 +85,63 @@ DWORD milliseconds(std::chrono::milliseconds bound) {
       std::clamp<std::chrono::milliseconds::rep>(bound.count(), 0, INFINITE - 1));
 }
 
+enum class Watched { Ended, TimeLimit, OutputLimit, WaitFailed };
+
+// Waits for the process until it ends, its file grows past the output limit or the time limit
+// comes; each wait lasts at most kLongestPause (growing from 1 ms, so that a quick command costs
+// little and a long one few wake-ups), after which the file's size is read.
+Watched watch(HANDLE process, HANDLE output, const CommandLimits& limits, DWORD& errorCode) {
+  const auto deadline = Clock::now() + limits.time;
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
+    switch (WaitForSingleObject(process, milliseconds(std::min(pause, left)))) {
+      case WAIT_OBJECT_0:
+        return Watched::Ended;
+      case WAIT_TIMEOUT:
+        break;
+      default:
+        errorCode = GetLastError();
+        return Watched::WaitFailed;
+    }
+    LARGE_INTEGER size = {};
+    if (GetFileSizeEx(output, &size) &&
+        static_cast<std::uint64_t>(size.QuadPart) > limits.outputBytes)
+      return Watched::OutputLimit;
+    if (Clock::now() >= deadline) return Watched::TimeLimit;
+    pause = std::min(pause * 2, kLongestPause);
+  }
+}
+
+// Cuts the file back to the limit; what the command wrote before it stays.
+void cutTo(HANDLE output, std::uint64_t limit) {
+  LARGE_INTEGER end = {};
+  end.QuadPart = static_cast<LONGLONG>(limit);
+  if (SetFilePointerEx(output, end, nullptr, FILE_BEGIN)) SetEndOfFile(output);
+}
+
 }  // namespace
 
-CommandEnd runCommandLine(const std::string& line, std::chrono::milliseconds bound) {
+CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) {
+  CommandRun run;
+  const auto fail = [&run](RunnerStep step, DWORD code) {
+    run.failures.push_back({step, static_cast<int>(code)});
+  };
   const RedirectedCommand command = parseRedirectedCommand(line);
-  if (command.words.empty() || command.outputPath.empty()) return CommandEnd::Done;
+  if (command.words.empty() || command.outputPath.empty()) return run;
   const Handle output = createOutputFile(command.outputPath);
-  if (!output.valid()) return CommandEnd::Done;  // as cmd: no file, no command
+  if (!output.valid()) {  // as cmd: no file, no command
+    fail(RunnerStep::CreateOutput, GetLastError());
+    return run;
+  }
 
   const std::wstring folder = systemDirectory();
   const std::wstring program = programPath(command.words.front(), folder);
-  if (program.empty()) return CommandEnd::Done;  // the file stays empty, as when cmd finds none
+  if (program.empty()) {  // the file stays empty, as when cmd finds none
+    fail(RunnerStep::Start, folder.empty() ? GetLastError() : ERROR_FILE_NOT_FOUND);
+    return run;
+  }
   std::wstring commandLine = L"\"" + program + L"\"";
   for (size_t i = 1; i < command.words.size(); ++i)
     commandLine += L" " + TavrinDesk::utf8ToWide(command.words[i].c_str());
@@ -103,11 +158,16 @@ CommandEnd runCommandLine(const std::string& line, std::chrono::milliseconds bou
   InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
   std::vector<unsigned char> listMemory(listSize);
   const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
-  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) return CommandEnd::Done;
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
+    fail(RunnerStep::Start, GetLastError());
+    return run;
+  }
   const TavrinDesk::ScopedHandle<AttributeList> initializedList(list);
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
-                                 inheritedCount * sizeof(HANDLE), nullptr, nullptr))
-    return CommandEnd::Done;
+                                 inheritedCount * sizeof(HANDLE), nullptr, nullptr)) {
+    fail(RunnerStep::Start, GetLastError());
+    return run;
+  }
 
   STARTUPINFOEXW startup = {};
   startup.StartupInfo.cb = sizeof startup;
@@ -120,24 +180,51 @@ CommandEnd runCommandLine(const std::string& line, std::chrono::milliseconds bou
   // Suspended until it is in its job, so that nothing it starts escapes the job.
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, folder.c_str(),
-                      &startup.StartupInfo, &started))
-    return CommandEnd::Done;
+                      &startup.StartupInfo, &started)) {
+    fail(RunnerStep::Start, GetLastError());
+    return run;
+  }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
   const Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (job.valid()) endProcessesWithLastHandle(job.get());
-  const bool inJob = job.valid() && AssignProcessToJobObject(job.get(), process.get());
-  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
-    TerminateProcess(process.get(), ERROR_TIMEOUT);
-    return CommandEnd::Done;
+  if (!job.valid()) {
+    fail(RunnerStep::MakeGroup, GetLastError());
+  } else if (const DWORD code = endProcessesWithLastHandle(job.get()); code != 0) {
+    fail(RunnerStep::MakeGroup, code);
   }
-  if (WaitForSingleObject(process.get(), milliseconds(bound)) != WAIT_TIMEOUT)
-    return CommandEnd::Done;
+  bool inJob = false;
+  if (job.valid()) {
+    inJob = AssignProcessToJobObject(job.get(), process.get()) != 0;
+    if (!inJob) fail(RunnerStep::JoinGroup, GetLastError());
+  }
+  if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    fail(RunnerStep::Start, GetLastError());
+    TerminateProcess(process.get(), ERROR_TIMEOUT);
+    WaitForSingleObject(process.get(), milliseconds(kEndingBound));
+    return run;
+  }
+
+  DWORD waitError = 0;
+  switch (watch(process.get(), output.get(), limits, waitError)) {
+    case Watched::Ended:
+      return run;  // closing the job ends what it left running
+    case Watched::TimeLimit:
+      run.end = CommandEnd::StoppedAtTimeLimit;
+      break;
+    case Watched::OutputLimit:
+      run.end = CommandEnd::StoppedAtOutputLimit;
+      break;
+    case Watched::WaitFailed:
+      fail(RunnerStep::Wait, waitError);
+      run.end = CommandEnd::StoppedAfterFailedWait;
+      break;
+  }
   if (!inJob || !TerminateJobObject(job.get(), ERROR_TIMEOUT))
     TerminateProcess(process.get(), ERROR_TIMEOUT);
   // Its end closes its handle to the output file before the next command replaces a file.
   WaitForSingleObject(process.get(), milliseconds(kEndingBound));
-  return CommandEnd::Stopped;
+  if (run.end == CommandEnd::StoppedAtOutputLimit) cutTo(output.get(), limits.outputBytes);
+  return run;
 }
 
 }  // namespace DiagnosticApp

@@ -17,6 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 using TavrinDesk::testing::utf8Text;
 
+constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
+
 // The program gets the three standard handles and no other inheritable handle of the tool. The
 // test makes the write end of a pipe inheritable and names its value to a program (built beside
 // this test) that cmd starts; cmd hands on what it inherited. What that program writes into the
@@ -37,7 +39,7 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   runCommandLine("cmd /c " + utf8Text(writer) + " " +
                      std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
                      utf8Text(output) + "\"",
-                 std::chrono::minutes(5));
+                 kAmpleLimits);
 
   EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
   DWORD available = 0;  // while the test holds the write end, the pipe stays open
@@ -54,7 +56,7 @@ TEST(CommandInterpreterWindows, ProgramStartsInTheSystemFolder) {
   ASSERT_GT(length, 0u);
   TavrinDesk::testing::TempFolder temporary;
   const fs::path output = temporary.path() / "cd.log";
-  runCommandLine("cmd /c cd > \"" + utf8Text(output) + "\"", std::chrono::minutes(5));
+  runCommandLine("cmd /c cd > \"" + utf8Text(output) + "\"", kAmpleLimits);
   EXPECT_EQ(TavrinDesk::testing::readFile(output),
             utf8Text(fs::path(std::wstring(system, length))) + "\r\n");
 }

@@ -10,6 +10,7 @@
 #include "install_folders.h"
 #include "offline_sync_process.h"
 #include "stopped_command_text.h"
+#include "tavrin/error_text.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
 #include "tavrin/path.h"
@@ -38,6 +39,22 @@ void logFolderListing(const std::wstring& candidate) {
   for (const auto& name : names) LogStatement().begin(LogLevel::Warning) << kLogPrefix << name;
 }
 
+const wchar_t* failureText(RunnerStep step) {
+  switch (step) {
+    case RunnerStep::CreateOutput:
+      return kOutputNotCreated;
+    case RunnerStep::Start:
+      return kCommandNotStarted;
+    case RunnerStep::MakeGroup:
+      return kJobNotMade;
+    case RunnerStep::JoinGroup:
+      return kJobNotJoined;
+    case RunnerStep::Wait:
+      return kWaitFailed;
+  }
+  return kCommandNotStarted;
+}
+
 }  // namespace
 
 std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder) {
@@ -49,14 +66,24 @@ std::vector<std::string> networkStateCommandLines(const std::function<std::wstri
   return lines;
 }
 
-void runNetworkStateCommands(const std::vector<std::string>& lines,
-                             std::chrono::milliseconds bound) {
+void runNetworkStateCommands(const std::vector<std::string>& lines, const CommandLimits& limits) {
   for (const auto& line : lines) {
-    if (runCommandLine(line, bound) == CommandEnd::Stopped) {
+    const CommandRun run = runCommandLine(line, limits);
+    const std::wstring command = TavrinDesk::utf8ToWide(line.c_str());
+    for (const RunnerFailure& failure : run.failures) {
+      LogStatement().begin(LogLevel::Warning)
+          << kLogPrefix << failureText(failure.step) << command << kRunnerFailureSeam
+          << TavrinDesk::formatErrorText(failure.errorCode, L"");
+    }
+    if (run.end == CommandEnd::StoppedAtTimeLimit) {
       LogStatement().begin(LogLevel::Warning)
           << kLogPrefix << kCommandStopped
-          << std::chrono::duration_cast<std::chrono::seconds>(bound).count() << kCommandStoppedSeam
-          << TavrinDesk::utf8ToWide(line.c_str());
+          << std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()
+          << kCommandStoppedSeam << command;
+    } else if (run.end == CommandEnd::StoppedAtOutputLimit) {
+      LogStatement().begin(LogLevel::Warning)
+          << kLogPrefix << kOutputCapped << (limits.outputBytes >> 20) << kOutputCappedSeam
+          << command;
     }
   }
 }
@@ -71,7 +98,8 @@ void runOfflineSyncProcessDiagnostics() {
       std::wstring(kX86BridgeFolder) + L"\\",
   };
   for (const auto& candidate : candidates) logFolderListing(candidate);
-  runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder), kCommandBound);
+  runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder),
+                          {kCommandBound, kCommandOutputLimit});
 }
 
 }  // namespace DiagnosticApp

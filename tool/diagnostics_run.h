@@ -6,9 +6,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "command_interpreter.h"
 
 namespace DiagnosticApp {
 
@@ -23,9 +26,14 @@ std::vector<std::string> networkStateCommandLines(const std::function<std::wstri
 // takes minutes; two cover that on a busy machine, and keep a run short of eight minutes.
 constexpr std::chrono::minutes kCommandBound{2};
 
-// Runs the command lines one after another, each at most `bound` (the run passes kCommandBound);
-// one that was ended there is logged.
-void runNetworkStateCommands(const std::vector<std::string>& lines,
-                             std::chrono::milliseconds bound);
+// How much one network-state command may write. netstat on a machine with thousands of
+// connections writes a few MiB; a runaway one wrote about 340 MB/s until its time bound, filling
+// the system drive. The reader reads as much of a file.
+constexpr std::uint64_t kCommandOutputLimit = std::uint64_t{64} << 20;
+
+// Runs the command lines one after another, each within `limits` (the run passes kCommandBound
+// and kCommandOutputLimit); one that was ended at a limit is logged, and so is each failure of
+// the runner, and the next command runs.
+void runNetworkStateCommands(const std::vector<std::string>& lines, const CommandLimits& limits);
 
 }  // namespace DiagnosticApp

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "tavrin/error_text.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
+#include "tavrin/text_conversion.h"
 #include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
@@ -66,20 +71,34 @@ TEST(NetworkStateCommandLines, AskForTheFolderAnewForEachLine) {
                    }));
 }
 
-// A command still running at the bound is ended and logged, and the next one runs.
-TEST(NetworkStateCommands, CommandRunningAtTheBoundIsLoggedAndTheNextRuns) {
+// A command running at its time limit or writing past its output limit is ended and logged, so is
+// one that cannot be started, and each time the next one runs.
+TEST(NetworkStateCommands, StoppedOrFailedCommandsAreLoggedAndTheNextRuns) {
   TavrinDesk::testing::TempFolder temporary;
   const std::string folder = TavrinDesk::testing::utf8Text(temporary.path());
   const std::string endless = testing::neverEndingCommand() + " > \"" + folder + "\\1.log\"";
-  const std::string quick = std::string(testing::kPrintHi) + " > \"" + folder + "\\2.log\"";
+  const std::string flooding = testing::floodingCommand() + " > \"" + folder + "\\2.log\"";
+  const std::string missing = "no-such-program-7f3a -r > \"" + folder + "\\3.log\"";
+  const std::string quick = std::string(testing::kPrintHi) + " > \"" + folder + "\\4.log\"";
   TavrinDesk::testing::LogCollector collector;
-  runNetworkStateCommands({endless, quick}, std::chrono::seconds(5));
+  runNetworkStateCommands({endless, flooding, missing, quick},
+                          {std::chrono::seconds(5), std::uint64_t{1} << 20});
+  // Error 2 is a missing file on both systems, in the system's own words.
+  const std::string notFound = TavrinDesk::wideToUtf8(TavrinDesk::formatErrorText(2, L""));
   EXPECT_EQ(collector.finishTexts(),
-            std::vector<std::string>{"runOfflineSyncProcessDiagnostics: command stopped after 5 s, "
-                                     "its output so far kept: " +
-                                     endless});
+            (std::vector<std::string>{
+                "runOfflineSyncProcessDiagnostics: command stopped after 5 s, its output so far "
+                "kept: " +
+                    endless,
+                "runOfflineSyncProcessDiagnostics: command stopped as its output passed 1 MiB, "
+                "its output up to there kept: " +
+                    flooding,
+                "runOfflineSyncProcessDiagnostics: command not started: " + missing +
+                    " Error: " + notFound,
+            }));
   EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "1.log"), testing::kPrintedStarted);
-  EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "2.log"), testing::kPrintedHi);
+  EXPECT_EQ(std::filesystem::file_size(temporary.path() / "2.log"), std::uintmax_t{1} << 20);
+  EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "4.log"), testing::kPrintedHi);
 }
 
 }  // namespace

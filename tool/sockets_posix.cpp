@@ -13,8 +13,6 @@
 namespace DiagnosticApp {
 namespace {
 
-int native(std::uintptr_t handle) { return static_cast<int>(handle); }
-
 // Waits for the events; 0 when they came, else the error code (ETIMEDOUT when the bound ran out).
 // A signal that interrupts the wait is no failure of the socket: the wait goes on for the time
 // that is left.
@@ -40,11 +38,11 @@ SocketsLibrary::~SocketsLibrary() = default;
 // A failed socket's -1 is held as none, which every later call refuses (EBADF). No program the
 // process starts gets the socket.
 StreamSocket::StreamSocket()
-    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))),
+    : handle_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
       creationError_(handle_.valid() ? 0 : errno) {}
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
-  const int fd = native(handle_.get());
+  const int fd = handle_.get();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -68,14 +66,13 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 
 int StreamSocket::sendOnce(const char* data, int length) {
   // A peer that has gone must give an error here, as on Windows, not a SIGPIPE.
-  return send(native(handle_.get()), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno
-                                                                                          : 0;
+  return send(handle_.get(), data, static_cast<size_t>(length), MSG_NOSIGNAL) < 0 ? errno : 0;
 }
 
 int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
                               int& received) {
   received = 0;
-  const int fd = native(handle_.get());
+  const int fd = handle_.get();
   const int code = waitFor(fd, POLLIN, bound);
   if (code != 0) return code;
   const ssize_t count = recv(fd, buffer, static_cast<size_t>(capacity), 0);

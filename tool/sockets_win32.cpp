@@ -15,8 +15,6 @@ timeval toTimeval(std::chrono::milliseconds bound) {
   return result;
 }
 
-SOCKET native(std::uintptr_t handle) { return static_cast<SOCKET>(handle); }
-
 }  // namespace
 
 SocketsLibrary::SocketsLibrary() {
@@ -29,11 +27,11 @@ SocketsLibrary::~SocketsLibrary() {
 }
 
 StreamSocket::StreamSocket()
-    : handle_(static_cast<std::uintptr_t>(socket(AF_INET, SOCK_STREAM, 0))),
+    : handle_(socket(AF_INET, SOCK_STREAM, 0)),
       creationError_(handle_.valid() ? 0 : WSAGetLastError()) {}
 
 int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::milliseconds bound) {
-  const SOCKET handle = native(handle_.get());
+  const SOCKET handle = handle_.get();
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = inet_addr("127.0.0.1");
@@ -72,13 +70,13 @@ int StreamSocket::connectToLoopback(std::uint16_t port, std::chrono::millisecond
 }
 
 int StreamSocket::sendOnce(const char* data, int length) {
-  return send(native(handle_.get()), data, length, 0) < 0 ? WSAGetLastError() : 0;
+  return send(handle_.get(), data, length, 0) < 0 ? WSAGetLastError() : 0;
 }
 
 int StreamSocket::receiveOnce(char* buffer, int capacity, std::chrono::milliseconds bound,
                               int& received) {
   received = 0;
-  const SOCKET handle = native(handle_.get());
+  const SOCKET handle = handle_.get();
   fd_set readable;
   FD_ZERO(&readable);
   FD_SET(handle, &readable);

@@ -14,6 +14,10 @@ extern const char* const kMakeFolder;
 // A command that prints "started", then runs until it is ended; and what it prints.
 std::string neverEndingCommand();
 extern const char* const kPrintedStarted;
+// A command that writes a few hundred MiB, then runs until it is ended.
+std::string floodingCommand();
+// The system's error code for a file that cannot be created because its folder is missing.
+extern const int kMissingFolderCode;
 
 }  // namespace testing
 }  // namespace DiagnosticApp

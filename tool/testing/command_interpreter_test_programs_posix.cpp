@@ -10,6 +10,10 @@ const char* const kMakeFolder = "mkdir";
 // The words of a line have no blanks: the shell's ${IFS} stands for them.
 std::string neverEndingCommand() { return "sh -c echo${IFS}started;exec${IFS}sleep${IFS}600"; }
 const char* const kPrintedStarted = "started\n";
+std::string floodingCommand() {
+  return "sh -c head${IFS}-c${IFS}314572800${IFS}/dev/zero;exec${IFS}sleep${IFS}600";
+}
+const int kMissingFolderCode = 2;  // ENOENT
 
 }  // namespace testing
 }  // namespace DiagnosticApp

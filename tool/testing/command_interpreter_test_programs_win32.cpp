@@ -11,13 +11,20 @@ namespace testing {
 const char* const kPrintHi = "cmd /c echo hi";
 const char* const kPrintedHi = "hi\r\n";
 const char* const kMakeFolder = "cmd /c mkdir";
-// Built beside the tests; cmd starts it, so ending the command must end cmd's child too.
-std::string neverEndingCommand() {
+namespace {
+// A program built beside the tests, started by cmd, so that ending the command must end cmd's
+// child too.
+std::string besideTheTests(const char* program) {
   const auto self = getProgramPath();
   const auto folder = std::filesystem::path(self.value_or(L"")).parent_path();
-  return "cmd /c " + TavrinDesk::testing::utf8Text(folder / "never_ending_writer.exe");
+  return "cmd /c " + TavrinDesk::testing::utf8Text(folder / program);
 }
+}  // namespace
+
+std::string neverEndingCommand() { return besideTheTests("never_ending_writer.exe"); }
 const char* const kPrintedStarted = "started\r\n";
+std::string floodingCommand() { return besideTheTests("flooding_writer.exe"); }
+const int kMissingFolderCode = 3;  // ERROR_PATH_NOT_FOUND
 
 }  // namespace testing
 }  // namespace DiagnosticApp

@@ -1,7 +1,6 @@
-// The kinds of handle a ScopedHandle owns, each with one value for none: -1 for a Windows HANDLE
-// (whose nullptr holds nothing either) or SOCKET and for a POSIX descriptor, nullptr for a
-// pointer. The kinds that portable code keeps are here; handle_kinds_win32.h and
-// handle_kinds_posix.h hold each system's own.
+// The kinds of handle a ScopedHandle owns that portable code keeps: an open file and a socket,
+// each held in the system's own type, so that no cast stands between the owner and a call.
+// handle_kinds_win32.h and handle_kinds_posix.h hold each system's other kinds.
 //
 // Failures: none reported; what a closing call returns is ignored.
 #pragma once
@@ -12,19 +11,30 @@
 
 namespace TavrinDesk {
 
-// An open file: a Windows HANDLE (as KernelObject) or a descriptor (as FileDescriptor), held as
-// an integer, which both fit.
+// The system's types, spelt without its headers: a Windows HANDLE is a void*, a SOCKET a
+// pointer-sized unsigned integer (handle_kinds_win32.cpp checks both against windows.h); POSIX
+// has a descriptor for both. Types only: the code that uses them is in per-system files.
+#ifdef _WIN32
+using SystemFile = void*;
+using SystemSocket = std::uintptr_t;
+#else
+using SystemFile = int;
+using SystemSocket = int;
+#endif
+
+// An open file: a Windows HANDLE, which no call's INVALID_HANDLE_VALUE nor nullptr holds; or a
+// descriptor, -1 holding none.
 struct FileHandle {
-  using Value = std::intptr_t;
-  static constexpr Value none() { return -1; }
+  using Value = SystemFile;
+  static Value none();
   static bool holds(Value file);
   static void close(Value file);  // CloseHandle or close
 };
 
-// A socket: a Windows SOCKET, or a descriptor (as FileDescriptor), held as an integer.
+// A socket: a Windows SOCKET (INVALID_SOCKET holds none) or a descriptor (-1).
 struct SocketHandle {
-  using Value = std::uintptr_t;
-  static constexpr Value none() { return static_cast<Value>(-1); }
+  using Value = SystemSocket;
+  static Value none();
   static bool holds(Value socket);
   static void close(Value socket);  // closesocket or close
 };

@@ -2,15 +2,12 @@
 
 namespace TavrinDesk {
 
-bool FileHandle::holds(Value file) {
-  static_assert(none() == FileDescriptor::none(), "a descriptor's none");
-  return FileDescriptor::holds(static_cast<int>(file));
-}
+FileHandle::Value FileHandle::none() { return -1; }
+bool FileHandle::holds(Value file) { return file != none(); }
+void FileHandle::close(Value file) { ::close(file); }
 
-void FileHandle::close(Value file) { FileDescriptor::close(static_cast<int>(file)); }
-
-bool SocketHandle::holds(Value socket) { return FileDescriptor::holds(static_cast<int>(socket)); }
-
-void SocketHandle::close(Value socket) { FileDescriptor::close(static_cast<int>(socket)); }
+SocketHandle::Value SocketHandle::none() { return -1; }
+bool SocketHandle::holds(Value socket) { return socket != none(); }
+void SocketHandle::close(Value socket) { ::close(socket); }
 
 }  // namespace TavrinDesk

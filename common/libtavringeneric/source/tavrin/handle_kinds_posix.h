@@ -10,12 +10,8 @@
 
 namespace TavrinDesk {
 
-struct FileDescriptor {
-  using Value = int;
-  static constexpr Value none() { return -1; }
-  static bool holds(Value fd) { return fd != none(); }
-  static void close(Value fd) { ::close(fd); }
-};
+// A descriptor of any kind: the open file's kind, as POSIX closes them all alike.
+using FileDescriptor = FileHandle;
 
 // What opendir gives.
 struct FolderStream {

@@ -11,14 +11,14 @@ namespace {
 
 bool isOpen(int fd) { return fcntl(fd, F_GETFD) != -1; }
 
-// The portable kinds carry a descriptor as an integer: -1 holds nothing, and what they hold is
-// closed as a descriptor, 0 included.
+// The portable kinds hold a descriptor: -1 holds nothing, and what they hold is closed as a
+// descriptor, 0 included.
 TEST(HandleKinds, PortableKindsHoldAndCloseDescriptors) {
   std::array<int, 2> pipe{};
   ASSERT_EQ(::pipe(pipe.data()), 0);
   {
     const ScopedHandle<FileHandle> file(pipe[0]);
-    const ScopedHandle<SocketHandle> socket(static_cast<SocketHandle::Value>(pipe[1]));
+    const ScopedHandle<SocketHandle> socket(pipe[1]);
     EXPECT_TRUE(file.valid());
     EXPECT_TRUE(socket.valid());
   }
@@ -26,8 +26,7 @@ TEST(HandleKinds, PortableKindsHoldAndCloseDescriptors) {
   EXPECT_FALSE(isOpen(pipe[1]));
 
   EXPECT_FALSE(ScopedHandle<FileHandle>(-1).valid());
-  EXPECT_FALSE(ScopedHandle<SocketHandle>(static_cast<SocketHandle::Value>(-1)).valid());
-  EXPECT_FALSE(ScopedHandle<FileDescriptor>(-1).valid());
+  EXPECT_FALSE(ScopedHandle<SocketHandle>(-1).valid());
 
   // Unlike a HANDLE's, a descriptor's 0 is held.
   EXPECT_TRUE(FileHandle::holds(0));

@@ -2,25 +2,19 @@
 
 #include <winsock2.h>
 
+#include <type_traits>
+
 namespace TavrinDesk {
-namespace {
-HANDLE native(FileHandle::Value file) {
-  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
-}
-}  // namespace
 
-bool FileHandle::holds(Value file) {
-  static_assert(none() == -1, "INVALID_HANDLE_VALUE is -1");
-  return KernelObject::holds(native(file));
-}
+static_assert(std::is_same_v<FileHandle::Value, HANDLE>, "a file is held as a HANDLE");
+static_assert(std::is_same_v<SocketHandle::Value, SOCKET>, "a socket is held as a SOCKET");
 
-void FileHandle::close(Value file) { KernelObject::close(native(file)); }
+FileHandle::Value FileHandle::none() { return INVALID_HANDLE_VALUE; }
+bool FileHandle::holds(Value file) { return file != none() && file != nullptr; }
+void FileHandle::close(Value file) { CloseHandle(file); }
 
-bool SocketHandle::holds(Value socket) {
-  static_assert(none() == INVALID_SOCKET, "none is the value of a failed socket");
-  return socket != none();
-}
-
-void SocketHandle::close(Value socket) { closesocket(static_cast<SOCKET>(socket)); }
+SocketHandle::Value SocketHandle::none() { return INVALID_SOCKET; }
+bool SocketHandle::holds(Value socket) { return socket != none(); }
+void SocketHandle::close(Value socket) { closesocket(socket); }
 
 }  // namespace TavrinDesk

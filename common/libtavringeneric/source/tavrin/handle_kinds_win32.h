@@ -10,21 +10,16 @@
 
 namespace TavrinDesk {
 
-// What every HANDLE kind shares. Some calls give INVALID_HANDLE_VALUE for no handle and others
+// A kernel object's handle (a file, pipe, process, thread or job): one kind with the open file's,
+// as Windows closes them all alike. Some calls give INVALID_HANDLE_VALUE for no handle and others
 // nullptr, so neither is held: neither is ever closed.
-struct WindowsHandle {
+using KernelObject = FileHandle;
+
+// What FindFirstFileW gives (INVALID_HANDLE_VALUE when it fails).
+struct FindHandle {
   using Value = HANDLE;
   static Value none() { return INVALID_HANDLE_VALUE; }
-  static bool holds(Value handle) { return handle != none() && handle != nullptr; }
-};
-
-// A kernel object's handle (a file, pipe, process or thread).
-struct KernelObject : WindowsHandle {
-  static void close(Value handle) { CloseHandle(handle); }
-};
-
-// What FindFirstFileW gives.
-struct FindHandle : WindowsHandle {
+  static bool holds(Value find) { return find != none() && find != nullptr; }
   static void close(Value find) { FindClose(find); }
 };
 

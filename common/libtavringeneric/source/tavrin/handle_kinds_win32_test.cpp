@@ -12,14 +12,12 @@ bool isOpen(HANDLE handle) {
 }
 
 // A HANDLE that calls give as INVALID_HANDLE_VALUE or as nullptr holds nothing, in whichever kind
-// carries it; a real one is closed once its owner goes.
+// carries it (a kernel object's is the open file's); a real one is closed once its owner goes.
 TEST(HandleKinds, HandleKindsHoldNeitherEmptyValueAndCloseARealOne) {
   EXPECT_FALSE(ScopedHandle<KernelObject>(INVALID_HANDLE_VALUE).valid());
   EXPECT_FALSE(ScopedHandle<KernelObject>(nullptr).valid());
   EXPECT_FALSE(ScopedHandle<FindHandle>(INVALID_HANDLE_VALUE).valid());
   EXPECT_FALSE(ScopedHandle<FindHandle>(nullptr).valid());
-  EXPECT_FALSE(ScopedHandle<FileHandle>(-1).valid());
-  EXPECT_FALSE(ScopedHandle<FileHandle>(0).valid());
   EXPECT_FALSE(ScopedHandle<SocketHandle>(INVALID_SOCKET).valid());
 
   const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -30,14 +28,6 @@ TEST(HandleKinds, HandleKindsHoldNeitherEmptyValueAndCloseARealOne) {
     EXPECT_TRUE(isOpen(event));
   }
   EXPECT_FALSE(isOpen(event));
-
-  const HANDLE other = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  ASSERT_NE(other, nullptr);
-  {
-    const ScopedHandle<FileHandle> owned(reinterpret_cast<FileHandle::Value>(other));
-    EXPECT_TRUE(owned.valid());
-  }
-  EXPECT_FALSE(isOpen(other));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // about it.
 #pragma once
 
+#include <utility>
+
 namespace TavrinDesk {
 
 // Owns one handle of a kind, as LLVM's ScopedHandle does. The kind (handle_kinds.h) is a struct
@@ -22,14 +24,26 @@ class ScopedHandle {
   explicit ScopedHandle(Value value = Kind::none()) : value_(value) {}
   ScopedHandle(const ScopedHandle&) = delete;
   ScopedHandle& operator=(const ScopedHandle&) = delete;
-  ~ScopedHandle() {
-    if (valid()) Kind::close(value_);
+  // The moved-from owner holds none() afterwards, so only one owner ever closes the handle.
+  ScopedHandle(ScopedHandle&& other) noexcept : value_(other.release()) {}
+  ScopedHandle& operator=(ScopedHandle&& other) noexcept {
+    if (this != &other) reset(other.release());
+    return *this;
   }
+  ~ScopedHandle() { reset(Kind::none()); }
 
   bool valid() const { return Kind::holds(value_); }
   Value get() const { return value_; }
 
+  // Gives the handle up without closing it; the owner holds none() afterwards.
+  Value release() { return std::exchange(value_, Kind::none()); }
+
  private:
+  void reset(Value value) {
+    if (valid()) Kind::close(value_);
+    value_ = value;
+  }
+
   Value value_;
 };
 

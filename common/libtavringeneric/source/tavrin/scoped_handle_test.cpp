@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace TavrinDesk {
@@ -35,6 +36,29 @@ TEST(ScopedHandle, ClosesAHeldHandleOnceAndNeverTheValueOfNone) {
     EXPECT_TRUE(closed.empty());
   }
   EXPECT_EQ(closed, (std::vector<int>{7, 0}));  // in the reverse order of their making
+}
+
+// A handle moves to its new owner, which alone closes it; one released is closed by no owner; an
+// owner that is given another handle closes the one it held.
+TEST(ScopedHandle, MovedOrReleasedHandleIsClosedOnceOrNotAtAll) {
+  closed.clear();
+  {
+    ScopedHandle<CountedKind> first(3);
+    ScopedHandle<CountedKind> second(std::move(first));
+    EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move)
+    EXPECT_EQ(second.get(), 3);
+
+    ScopedHandle<CountedKind> third(4);
+    third = std::move(second);  // closes 4
+    EXPECT_EQ(closed, (std::vector<int>{4}));
+    EXPECT_EQ(third.get(), 3);
+
+    ScopedHandle<CountedKind> released(5);
+    EXPECT_EQ(released.release(), 5);
+    EXPECT_FALSE(released.valid());
+    EXPECT_EQ(released.get(), -1);
+  }
+  EXPECT_EQ(closed, (std::vector<int>{4, 3}));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ FileHandle::Value LogFile::openFile(const std::wstring& path) {
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
   if (!isOpen()) return;
-  const int fd = static_cast<int>(file_.get());
+  const int fd = file_.get();
   const FileLock lock(fd, mayWaitForLock_);
   struct stat info {};
   if (fstat(fd, &info) == 0 && info.st_size == 0) {
@@ -60,7 +60,7 @@ LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
 
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  if (write(static_cast<int>(file_.get()), bytes.data(), bytes.size()) < 0) {
+  if (write(file_.get(), bytes.data(), bytes.size()) < 0) {
     // A lost line is neither retried nor reported.
   }
 }

@@ -48,23 +48,16 @@ class AppendLock {
   OVERLAPPED region_{};
   bool locked_ = false;
 };
-
-// The header holds the HANDLE as an integer, which both systems' handles fit.
-HANDLE native(std::intptr_t file) {
-  return reinterpret_cast<HANDLE>(file);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
-}
 }  // namespace
 
-// INVALID_HANDLE_VALUE is -1.
 FileHandle::Value LogFile::openFile(const std::wstring& path) {
-  return reinterpret_cast<FileHandle::Value>(
-      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
   if (!isOpen()) return;
-  const HANDLE file = native(file_.get());
+  const HANDLE file = file_.get();
   const AppendLock lock(
       file, mayWaitForLock_);  // of several processes opening a new file, one writes the mark
   LARGE_INTEGER size{};
@@ -77,7 +70,7 @@ LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
 
 void LogFile::append(const std::string& bytes) {
   if (!isOpen()) return;
-  const HANDLE file = native(file_.get());
+  const HANDLE file = file_.get();
   const AppendLock lock(file, mayWaitForLock_);
   LARGE_INTEGER atEnd{};
   SetFilePointerEx(file, atEnd, nullptr, FILE_END);
