@@ -16,8 +16,7 @@ void waitForKeyInOwnConsole() {
   DWORD written = 0;
   WriteConsoleW(output, prompt, static_cast<DWORD>(sizeof prompt / sizeof prompt[0] - 1), &written,
                 nullptr);
-  // Only a key pressed from now on: not one still queued, nor the release of the Enter key that
-  // may have started the reader.
+  // Only a key pressed from now on: not one typed while the report was written.
   FlushConsoleInputBuffer(input);
   INPUT_RECORD record{};
   DWORD read = 0;

@@ -144,6 +144,9 @@ timeout 60 script -qefc "$(command_of "${runner[@]}" cmd /c "$reader" "$missing"
   </dev/null >"$scratch/cmd.tty" 2>&1
 code=$?
 [ "$code" -eq 1 ] || fail "from a Command Prompt: exit code $code, expected 1"
+console_text "$scratch/cmd.tty" |
+  grep -qF "DiagnosticSummary: cannot read the folder $(as_given "$scratch/Zoë Müller/日本語")" ||
+  fail "from a Command Prompt: no message: $(console_text "$scratch/cmd.tty" | head -c 300)"
 console_text "$scratch/cmd.tty" | grep -q 'Press any key' && fail "from a Command Prompt: asked for a key"
 timeout 60 script -qefc "$(command_of "${runner[@]}" "$reader" "$(as_given "$deep/short")") >$(printf %q "$scratch/redirected.out")" \
   /dev/null </dev/null >"$scratch/redirected.tty" 2>&1
