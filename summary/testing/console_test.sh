@@ -56,7 +56,8 @@ mkdir -p "$deep"
 cp -r "$folders/greeting" "$deep/logs"
 read -ra greeting_args <"$folders/greeting.args"
 run greeting "${greeting_args[@]}" "$(as_given "$deep/logs")"
-[ "$code" -eq 0 ] || fail "non-ASCII folder: exit code $code, expected 0: $(head -c 300 "$scratch/greeting.err")"
+[ "$code" -eq 0 ] ||
+  fail "non-ASCII folder: exit code $code, expected 0: $(head -c 300 "$scratch/greeting.err")"
 cmp -s "$scratch/greeting.out" "$folders/greeting.txt" || fail "non-ASCII folder: output differs"
 
 # Its name comes back in a message on standard error, as UTF-8.
@@ -124,19 +125,22 @@ own_console() {
   code=$?
 }
 
+# Wine's terminal console shows a character beyond U+FFFF (the emoji) as two U+FFFD, a console
+# window of Windows does not: the checks stop before it.
+shown="DiagnosticSummary: cannot read the folder $(as_given "$scratch/Zoë Müller/日本語")"
+
 own_console console-error "$missing"
 [ "$code" -eq 1 ] || fail "console, error: exit code $code, expected 1"
-# Wine's terminal console shows a character beyond U+FFFF (the emoji) as two U+FFFD, a console
-# window of Windows does not: the check stops before it.
-console_text "$scratch/console-error.tty" |
-  grep -qF "DiagnosticSummary: cannot read the folder $(as_given "$scratch/Zoë Müller/日本語")" ||
-  fail "console, error: not shown as characters: $(console_text "$scratch/console-error.tty" | head -c 300)"
+console_text "$scratch/console-error.tty" | grep -qF "$shown" ||
+  fail "console, error: not shown as characters:" \
+    "$(console_text "$scratch/console-error.tty" | head -c 300)"
 
 make_folder "$deep/short" 3
 own_console console-report "$(as_given "$deep/short")"
 [ "$code" -eq 0 ] || fail "console, report: exit code $code, expected 0"
 [ "$(console_text "$scratch/console-report.tty" | grep -cF "Zoë Müller 日本語 ")" -eq 3 ] ||
-  fail "console, report: entries not shown as characters: $(console_text "$scratch/console-report.tty" | head -c 600)"
+  fail "console, report: entries not shown as characters:" \
+    "$(console_text "$scratch/console-report.tty" | head -c 600)"
 
 # Started from a Command Prompt, or with its output redirected: no wait. Without a key these
 # end by themselves.
@@ -144,12 +148,13 @@ timeout 60 script -qefc "$(command_of "${runner[@]}" cmd /c "$reader" "$missing"
   </dev/null >"$scratch/cmd.tty" 2>&1
 code=$?
 [ "$code" -eq 1 ] || fail "from a Command Prompt: exit code $code, expected 1"
-console_text "$scratch/cmd.tty" |
-  grep -qF "DiagnosticSummary: cannot read the folder $(as_given "$scratch/Zoë Müller/日本語")" ||
+console_text "$scratch/cmd.tty" | grep -qF "$shown" ||
   fail "from a Command Prompt: no message: $(console_text "$scratch/cmd.tty" | head -c 300)"
-console_text "$scratch/cmd.tty" | grep -q 'Press any key' && fail "from a Command Prompt: asked for a key"
-timeout 60 script -qefc "$(command_of "${runner[@]}" "$reader" "$(as_given "$deep/short")") >$(printf %q "$scratch/redirected.out")" \
-  /dev/null </dev/null >"$scratch/redirected.tty" 2>&1
+console_text "$scratch/cmd.tty" | grep -q 'Press any key' &&
+  fail "from a Command Prompt: asked for a key"
+redirected="$(command_of "${runner[@]}" "$reader" "$(as_given "$deep/short")")"
+redirected+=">$(printf %q "$scratch/redirected.out")"
+timeout 60 script -qefc "$redirected" /dev/null </dev/null >"$scratch/redirected.tty" 2>&1
 code=$?
 [ "$code" -eq 0 ] || fail "redirected: exit code $code, expected 0"
 [ "$(grep -cF "Zoë Müller 日本語 😀 " "$scratch/redirected.out")" -eq 3 ] ||
