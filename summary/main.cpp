@@ -1,9 +1,29 @@
-#include <iostream>
+#include <ostream>
+#include <string>
+#include <vector>
 
-#include "console.h"
+#include "arguments.h"
+#include "console_window.h"
+#include "standard_stream.h"
 #include "summary_app.h"
 
 int main(int argc, char* argv[]) {
-  DiagnosticApp::useBinaryStandardOutput();
-  return DiagnosticSummary::runSummary(argc, argv, std::cout, std::cerr);
+  using DiagnosticSummary::StandardStream;
+  using DiagnosticSummary::StandardStreamBuffer;
+  const std::vector<std::string> arguments = DiagnosticSummary::utf8Arguments(argc, argv);
+  std::vector<const char*> pointers;
+  pointers.reserve(arguments.size());
+  for (const auto& argument : arguments) pointers.push_back(argument.c_str());
+  int code = 0;
+  {
+    StandardStreamBuffer outBuffer(StandardStream::output);
+    StandardStreamBuffer errBuffer(StandardStream::error);
+    std::ostream out(&outBuffer);
+    std::ostream err(&errBuffer);
+    err << std::unitbuf;  // each message at once, as std::cerr
+    code =
+        DiagnosticSummary::runSummary(static_cast<int>(pointers.size()), pointers.data(), out, err);
+  }  // everything written before a wait for a key
+  DiagnosticSummary::waitForKeyInOwnConsole();
+  return code;
 }

@@ -1,6 +1,7 @@
 #include "summary_app.h"
 
 #include <boost/program_options.hpp>
+#include <filesystem>
 #include <string>
 
 #include "folder_summary.h"
@@ -15,6 +16,23 @@ constexpr const char* kUsage =
     "Usage: DiagnosticSummary [--json] [--sub-port N] [--req-port N] FOLDER\n"
     "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
     "and reports each run of DiagnosticApp, oldest first, and what to ask the customer next.\n";
+
+int refuseCommandLine(std::ostream& err, const std::string& message) {
+  err << "DiagnosticSummary: " << message << "\n" << kUsage;
+  return 2;
+}
+
+// The value of a port option, when given, is 0 to 65535; boost takes any int.
+bool portInRange(const po::variables_map& values, const char* option) {
+  if (values.count(option) == 0) return true;
+  const int port = values[option].as<int>();
+  return port >= 0 && port <= 65535;
+}
+
+// A path from char would take the ANSI code page on Windows; the folder given is UTF-8.
+std::filesystem::path pathOfUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
 
 }  // namespace
 
@@ -32,23 +50,25 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
               values);
     po::notify(values);
   } catch (const po::error& error) {
-    err << "DiagnosticSummary: " << error.what() << "\n" << kUsage;
-    return 2;
+    return refuseCommandLine(err, error.what());
   }
   if (values.count("help") != 0) {
     out << kUsage << options;
     return 0;
   }
-  if (values.count("folder") == 0) {
-    err << "DiagnosticSummary: no folder given\n" << kUsage;
-    return 2;
+  if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
+  for (const char* option : {"sub-port", "req-port"}) {
+    if (!portInRange(values, option))
+      return refuseCommandLine(err, "the argument ('" + std::to_string(values[option].as<int>()) +
+                                        "') for option '--" + option +
+                                        "' is out of range: a port is 0 to 65535");
   }
   AskedPorts asked;
   if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
   const auto folder = values["folder"].as<std::string>();
   try {
-    const FolderSummary summary = summarizeFolder(std::filesystem::path(folder), asked);
+    const FolderSummary summary = summarizeFolder(pathOfUtf8(folder), asked);
     out << (values.count("json") != 0 ? jsonReport(summary, asked) : textReport(summary, asked));
     return 0;
   } catch (const FolderUnreadable& error) {

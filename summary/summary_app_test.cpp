@@ -108,6 +108,20 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
       {{}, 2, "DiagnosticSummary: no folder given\nUsage: "},
       {{"--sub-port", "x", missing}, 2, "DiagnosticSummary: the argument ('x') for option "},
       {{"--port", "1", missing}, 2, "DiagnosticSummary: unrecognised option '--port'"},
+      {{"--sub-port", "65536", missing},
+       2,
+       "DiagnosticSummary: the argument ('65536') for option '--sub-port' is out of range: a port "
+       "is 0 to 65535\nUsage: "},
+      {{"--req-port=-1", missing},
+       2,
+       "DiagnosticSummary: the argument ('-1') for option '--req-port' is out of range: a port is "
+       "0 to 65535\nUsage: "},
+      {{"--sub-port", "5001", "--req-port", "99999999999", missing},
+       2,
+       "DiagnosticSummary: the argument ('99999999999') for option '--req-port' is invalid"},
+      {{"--sub-port", "0", "--req-port", "65535", missing},
+       1,
+       "DiagnosticSummary: cannot read the folder " + missing + ": "},
   };
   for (const auto& c : cases) {
     const Result result = run(c.args);
