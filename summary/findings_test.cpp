@@ -33,6 +33,7 @@ PortLine listening(std::uint64_t pid) { return {"TCP 0.0.0.0:5001 HOST:0 LISTENI
 
 std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
   std::vector<std::string> codes;
+  codes.reserve(findings.size());
   for (const auto& finding : findings) codes.push_back(finding.code);
   return codes;
 }

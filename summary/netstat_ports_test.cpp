@@ -61,6 +61,7 @@ TEST(NetstatPorts, ListeningLinesAndTheirProcesses) {
       "  UDP    0.0.0.0:5001           *:*                                    7000\r\n";
   const auto lines = linesOfPort(german, 5001);
   std::vector<bool> listening;
+  listening.reserve(lines.size());
   for (const auto& line : lines) listening.push_back(line.listening);
   EXPECT_EQ(listening, (std::vector<bool>{true, false, false, true, false}));
   EXPECT_EQ(listeningPids(lines), (std::vector<std::uint64_t>{2210}));
