@@ -85,11 +85,13 @@ std::string clientLine(const Run& run) {
 
 std::string codes(const std::vector<Finding>& findings) {
   if (findings.empty()) return "none";
-  std::string text;
+  std::vector<std::string> seen;
   for (const auto& finding : findings) {
-    if (text.find(finding.code) != std::string::npos) continue;
-    text += (text.empty() ? "" : ", ") + finding.code;
+    if (std::find(seen.begin(), seen.end(), finding.code) == seen.end())
+      seen.push_back(finding.code);
   }
+  std::string text;
+  for (const auto& code : seen) text += (text.empty() ? "" : ", ") + code;
   return text;
 }
 
