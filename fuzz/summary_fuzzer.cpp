@@ -1,6 +1,6 @@
 // The reader takes whatever a customer sends back: the input is a DiagnosticApp.log (and the same
-// bytes as a netstat2.log). Reading it never crashes, and both reports are valid UTF-8, the JSON
-// one without a raw control character inside its strings.
+// bytes as a netstat2.log). Reading it and making its findings never crashes, and both reports
+// are valid UTF-8 without a raw control character but the line ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "findings.h"
 #include "folder_summary.h"
 #include "netstat_ports.h"
 #include "returned_log.h"
@@ -35,9 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& listing : run.listings)
       require(!listing.size || listing.entriesRead <= *listing.size, "more entries than its size");
   }
+  summary.findings = findingsOf(summary, asked);
 
   const std::string text = textReport(summary, asked);
   require(validUtf8(text) == text, "the text report is not valid UTF-8");
+  for (const char c : text) {
+    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20U,
+            "a raw control character in the text report");
+  }
   const std::string json = jsonReport(summary, asked);
   require(validUtf8(json) == json, "the JSON report is not valid UTF-8");
   for (const char c : json) {

@@ -1,15 +1,14 @@
 #include "folder_summary.h"
 
 #include <fstream>
-#include <set>
 #include <system_error>
+
+#include "findings.h"
 
 namespace DiagnosticSummary {
 namespace {
 
-constexpr const char* kLogName = "DiagnosticApp.log";
-constexpr const char* kFileNames[] = {"DiagnosticApp.log", "netstat1.log", "netstat2.log",
-                                      "netstat3.log", "netstat4.log"};
+constexpr const char* kLogName = kToolFiles[0];
 constexpr const char* kSubOption = "zmq_sub_port";
 constexpr const char* kReqOption = "zmq_req_port";
 
@@ -33,59 +32,6 @@ std::optional<std::string> readBounded(const std::filesystem::path& file, std::u
   return text;
 }
 
-// The command with the ports support asked for; without any, both options with a placeholder.
-std::string command(const AskedPorts& asked) {
-  const bool none = !asked.sub && !asked.req;
-  std::string text = "DiagnosticApp.exe";
-  if (none || asked.sub)
-    text += " --zmq_sub_port " + (asked.sub ? std::to_string(*asked.sub) : std::string("<port>"));
-  if (none || asked.req)
-    text += " --zmq_req_port " + (asked.req ? std::to_string(*asked.req) : std::string("<port>"));
-  return text;
-}
-
-std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& asked) {
-  std::vector<Finding> findings;
-  if (summary.filesFound.empty()) {
-    findings.push_back(
-        {"no-files",
-         "The tool found no log folder and so wrote nothing. Please open a Command Prompt, run "
-         "mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there, then run DiagnosticApp.exe again "
-         "and send us the files of that folder."});
-    return findings;
-  }
-  const bool hasLog = summary.filesFound.front() == kLogName;
-  if (hasLog && summary.log.empty) {
-    findings.push_back(
-        {"command-line-rejected",
-         "The tool did not accept the command and tested nothing. Please type the command by "
-         "hand instead of copying it, with two plain hyphens before each option: " +
-             command(asked)});
-    return findings;
-  }
-  const bool asked_ = asked.sub || asked.req;
-  if (asked_ && !summary.log.runs.empty() && summary.log.runs.back().probes.empty()) {
-    findings.push_back(
-        {"ports-not-probed",
-         "The tool ran but did not test the ports: the options did not reach it (a copied "
-         "command often carries dashes such as \xE2\x80\x93 instead of two hyphens). Please type "
-         "the command by hand and run it again: " +
-             command(asked)});
-  }
-  std::set<std::uint64_t> pids;
-  for (const auto& port : summary.netstat) {
-    for (const auto& line : port.lines) {
-      if (!line.pid || !pids.insert(*line.pid).second) continue;
-      findings.push_back(
-          {"pid-on-port", "Process " + std::to_string(*line.pid) + " uses port " +
-                              std::to_string(port.port) +
-                              ". Please open a Command Prompt, run tasklist /FI \"PID eq " +
-                              std::to_string(*line.pid) + "\" and send us what it prints."});
-    }
-  }
-  return findings;
-}
-
 }  // namespace
 
 const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
@@ -96,6 +42,15 @@ const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& a
   const bool req = asked.req && *asked.req == *port;
   if (sub == req) return nullptr;
   return sub ? kSubOption : kReqOption;
+}
+
+PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
+  const char* option = optionOfProbe(run, index, asked);
+  const auto& logged = run.probes.at(index).port;
+  if (logged && logged == asked.sub && logged != asked.req) return {logged, kSubOption};
+  if (logged && logged == asked.req && logged != asked.sub) return {logged, kReqOption};
+  if (logged || !option) return {logged, option};
+  return {option == std::string(kSubOption) ? asked.sub : asked.req, option};
 }
 
 FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
@@ -110,7 +65,7 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
 
   FolderSummary summary;
   std::optional<std::string> netstat2;
-  for (const char* name : kFileNames) {
+  for (const char* name : kToolFiles) {
     const auto file = folder / name;
     if (!std::filesystem::exists(file, error)) continue;
     summary.filesFound.emplace_back(name);

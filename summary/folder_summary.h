@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "asked_ports.h"
 #include "netstat_ports.h"
+#include "replies.h"
 #include "returned_log.h"
 
 namespace DiagnosticSummary {
@@ -21,21 +23,10 @@ struct FolderUnreadable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The ports support asked the customer to probe.
-struct AskedPorts {
-  std::optional<int> sub;
-  std::optional<int> req;
-};
-
 struct PortInNetstat {
   const char* option;  // "zmq_sub_port" or "zmq_req_port"
   int port;
   std::vector<PortLine> lines;
-};
-
-struct Finding {
-  std::string code;
-  std::string reply;  // what to send the customer
 };
 
 struct FolderSummary {
@@ -46,6 +37,10 @@ struct FolderSummary {
   std::vector<std::string> notes;  // the log's and the folder's
 };
 
+// The files the tool writes, in this order.
+inline constexpr const char* kToolFiles[] = {"DiagnosticApp.log", "netstat1.log", "netstat2.log",
+                                             "netstat3.log", "netstat4.log"};
+
 // How much of one file is read at most; a larger file is read up to there, with a note.
 constexpr std::uintmax_t kFileBound = 64U * 1024U * 1024U;
 
@@ -55,5 +50,10 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
 // The option a probe of the run was made for: the first of two blocks is the sub port's, the
 // second the req port's; a lone block is the one whose logged port support asked for.
 const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& asked);
+
+// The probe's port as logged, else the asked port of its option (a refusal logs no port), with
+// the option support asked that port for (swapped values are named by what support asked), else
+// the option of its place in the run.
+PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked);
 
 }  // namespace DiagnosticSummary

@@ -1,5 +1,6 @@
 #include "netstat_ports.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace DiagnosticSummary {
@@ -35,7 +36,8 @@ std::vector<PortLine> linesOfPort(std::string_view netstat, int port) {
     if (!endsWith(words[1], suffix) && !endsWith(words[2], suffix)) continue;
     const auto start = line.find_first_not_of(" \t");
     const auto last = line.find_last_not_of(" \t\r");
-    PortLine found{line.substr(start, last - start + 1), std::nullopt};
+    PortLine found{line.substr(start, last - start + 1), std::nullopt,
+                   words[0] == "TCP" && endsWith(words[1], suffix) && endsWith(words[2], ":0")};
     const std::string& lastWord = words.back();
     if (words.size() >= 4 && lastWord.size() <= 10 &&
         lastWord.find_first_not_of("0123456789") == std::string::npos)
@@ -43,6 +45,15 @@ std::vector<PortLine> linesOfPort(std::string_view netstat, int port) {
     result.push_back(std::move(found));
   }
   return result;
+}
+
+std::vector<std::uint64_t> listeningPids(const std::vector<PortLine>& lines) {
+  std::vector<std::uint64_t> pids;
+  for (const auto& line : lines) {
+    if (!line.listening || !line.pid || *line.pid == 0 || *line.pid == 4) continue;
+    if (std::find(pids.begin(), pids.end(), *line.pid) == pids.end()) pids.push_back(*line.pid);
+  }
+  return pids;
 }
 
 }  // namespace DiagnosticSummary

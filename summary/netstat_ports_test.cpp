@@ -48,6 +48,27 @@ TEST(NetstatPorts, LinesOfAPortWithTheirProcessIds) {
   }
 }
 
+// A listening line is told by its columns: the port's own local address and a foreign address
+// ending in ":0", in any language and code page (here German, in cp850: "ABH\x99REN").
+TEST(NetstatPorts, ListeningLinesAndTheirProcesses) {
+  const std::string german =
+      "  Proto  Lokale Adresse         Remoteadresse          Status           PID\r\n"
+      "  TCP    0.0.0.0:5001           DESKTOP-7Q:0           ABH\x99REN          2210\r\n"
+      "  TCP    127.0.0.1:5001         DESKTOP-7Q:51234       WARTEND          0\r\n"
+      "  TCP    127.0.0.1:51240        DESKTOP-7Q:5001        HERGESTELLT      8848\r\n"
+      "  TCP    [::]:5001              [::]:0                 ABH\x99REN          2210\r\n"
+      "  TCP    0.0.0.0:5002           DESKTOP-7Q:0           ABH\x99REN          4\r\n"
+      "  UDP    0.0.0.0:5001           *:*                                    7000\r\n";
+  const auto lines = linesOfPort(german, 5001);
+  std::vector<bool> listening;
+  listening.reserve(lines.size());
+  for (const auto& line : lines) listening.push_back(line.listening);
+  EXPECT_EQ(listening, (std::vector<bool>{true, false, false, true, false}));
+  EXPECT_EQ(listeningPids(lines), (std::vector<std::uint64_t>{2210}));
+  // The kernel (PID 4) holds ports for others: never a process to ask about.
+  EXPECT_EQ(listeningPids(linesOfPort(german, 5002)), (std::vector<std::uint64_t>{}));
+}
+
 TEST(NetstatPorts, AnOverlongProcessIdIsNone) {
   const auto lines = linesOfPort("  TCP 0.0.0.0:5 x:0 LISTENING 123456789012\n", 5);
   ASSERT_EQ(lines.size(), 1U);

@@ -13,9 +13,9 @@ namespace {
 namespace po = boost::program_options;
 
 constexpr const char* kUsage =
-    "Usage: DiagnosticSummary [--json] [--sub-port N] [--req-port N] FOLDER\n"
+    "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
     "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
-    "and reports each run of DiagnosticApp, oldest first, and what to ask the customer next.\n";
+    "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
 
 int refuseCommandLine(std::ostream& err, const std::string& message) {
   err << "DiagnosticSummary: " << message << "\n" << kUsage;
@@ -38,7 +38,9 @@ std::filesystem::path pathOfUtf8(const std::string& text) {
 
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
   po::options_description options("Options");
-  options.add_options()("help", "print this help")("json", "report as JSON")(
+  options.add_options()("help", "print this help")("json", "report as JSON (every run and entry)")(
+      "runs", po::value<std::size_t>(), "show only the newest N runs")(
+      "full", "show every entry of a long listing")(
       "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
       "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
       "folder", po::value<std::string>(), "the returned log folder");
@@ -69,7 +71,11 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   const auto folder = values["folder"].as<std::string>();
   try {
     const FolderSummary summary = summarizeFolder(pathOfUtf8(folder), asked);
-    out << (values.count("json") != 0 ? jsonReport(summary, asked) : textReport(summary, asked));
+    TextOptions text;
+    if (values.count("runs") != 0) text.runs = values["runs"].as<std::size_t>();
+    text.full = values.count("full") != 0;
+    out << (values.count("json") != 0 ? jsonReport(summary, asked)
+                                      : textReport(summary, asked, text));
     return 0;
   } catch (const FolderUnreadable& error) {
     err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";

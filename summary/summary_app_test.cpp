@@ -45,19 +45,29 @@ std::vector<std::string> argsOf(const std::string& name) {
   return args;
 }
 
+const char* const kRecorded[] = {
+    "no-client",       "client-x86-desk", "client-x86-bridge",
+    "client-desk",     "client-bridge",   "client-beside-tool",
+    "greeting",        "refused-silent",  "http-greeting",
+    "closed-req-only", "three-runs",      "bom-only",
+    "en-dash",         "refused",         "silent",
+    "reset",           "one-port-only",   "swapped",
+    "log-only",        "netstat-only",    "many-entries",
+    "netstat-pids",    "netstat-german",
+};
+
+Result runOn(const std::string& name, std::vector<std::string> more = {}) {
+  auto args = argsOf(name);
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(kFolders + "/" + name);
+  return run(args);
+}
+
 TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
-  const char* const cases[] = {
-      "no-client",     "client-x86-desk",    "client-x86-bridge", "client-desk",
-      "client-bridge", "client-beside-tool", "greeting",          "refused-silent",
-      "http-greeting", "closed-req-only",    "three-runs",        "bom-only",
-      "en-dash",
-  };
-  for (const std::string name : cases) {
+  for (const std::string name : kRecorded) {
     for (const std::string format : {"txt", "json"}) {
-      auto args = argsOf(name);
-      if (format == "json") args.emplace_back("--json");
-      args.push_back(kFolders + "/" + name);
-      const Result result = run(args);
+      const Result result = runOn(
+          name, format == "json" ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
       EXPECT_EQ(result.code, 0) << name;
       EXPECT_EQ(result.err, "") << name;
       EXPECT_EQ(result.out, readFile(kFolders + "/" + name + "." + format))
@@ -66,30 +76,179 @@ TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
   }
 }
 
+// The headline's lines: the newest run's ports and client, then its findings.
+std::string headlineOf(const std::string& report) {
+  return report.substr(0, report.find("\n\nFiles: "));
+}
+
+// What support reads first and what it pastes, for each kind of folder that comes back.
+TEST(SummaryApp, EachFolderGetsItsVerdictsFindingsAndMessage) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> headline;  // in the headline, in this order
+    std::vector<std::string> phrases;   // in the merged message
+  };
+  const Case cases[] = {
+      {"greeting", {": greeting\n", ": greeting\n", "client: found in", "findings: none"}, {}},
+      {"refused",
+       {"port 49604 (not logged): refused", "port 49605 (not logged): refused",
+        "findings: port-refused"},
+       {"Nothing answered on port 49604", "Make sure Tavrin Desk is running",
+        "--zmq_sub_port 49604 --zmq_req_port 49605"}},
+      {"http-greeting",
+       {": reply (HTTP/1.1 404 Not Found)", ": greeting", "findings: port-not-zeromq"},
+       {"it replied \"HTTP/1.1 404 Not Found\"", "cannot tell which program",
+        "netstat -a -o -n | findstr /C:\":42817 \""}},
+      {"silent",
+       {": silent (recv failed : 10060)", "findings: port-not-zeromq"},
+       {"sent nothing for 5 seconds"}},
+      {"reset",
+       {": closed", ": reply (peer B)", "findings: port-not-zeromq"},
+       {"closed it without answering", "findstr /C:\":46769 \" /C:\":36341 \""}},
+      {"one-port-only",
+       {"zmq_sub_port, port 34971: not probed", "zmq_req_port, port 37361: greeting",
+        "findings: port-not-probed"},
+       {"tested only one of the two ports", "--zmq_sub_port 34971 --zmq_req_port 37361"}},
+      {"swapped",
+       {"zmq_sub_port, port 39905 (given as zmq_req_port): greeting",
+        "zmq_req_port, port 43817 (given as zmq_sub_port): reply",
+        "findings: ports-swapped, port-not-zeromq"},
+       {"swapped: 43817 as zmq_sub_port and 39905 as zmq_req_port", "port 43817 (zmq_req_port)"}},
+      {"log-only",
+       {"findings: files-missing"},
+       {"send us also netstat1.log, netstat2.log, netstat3.log and netstat4.log"}},
+      {"netstat-only",
+       {"Newest run: none", "findings: files-missing"},
+       {"Send us also DiagnosticApp.log"}},
+      {"no-client",
+       {"client: not found", "findings: client-not-found"},
+       {"Tell us in which folder Tavrin Desk is installed"}},
+      {"en-dash", {"not probed", "findings: ports-not-probed"}, {"a long dash"}},
+      {"bom-only", {"findings: command-line-rejected"}, {"typing this command by hand"}},
+      {"netstat-pids",
+       {": silent", "findings: port-not-zeromq, pid-on-port"},
+       {"Process 6120 was listening on port 40775.", "tasklist /FI \"PID eq 6120\""}},
+      {"netstat-german",
+       {"findings: port-not-zeromq, pid-on-port"},
+       {"Process 2210 was listening on ports 46769 and 36341.", "tasklist /FI \"PID eq 2210\""}},
+  };
+  for (const auto& c : cases) {
+    const Result result = runOn(c.folder);
+    const std::string headline = headlineOf(result.out);
+    std::size_t at = 0;
+    for (const auto& text : c.headline) {
+      at = headline.find(text, at);
+      EXPECT_NE(at, std::string::npos) << c.folder << ": " << text << "\n" << headline;
+    }
+    const auto start = result.out.find("\nMessage to send (the replies merged):\n");
+    EXPECT_EQ(start == std::string::npos, c.phrases.empty()) << c.folder;
+    const std::string message = start == std::string::npos ? "" : result.out.substr(start);
+    std::string lower = message;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const auto& phrase : c.phrases) {
+      std::string wanted = phrase;
+      for (char& ch : wanted) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_NE(lower.find(wanted), std::string::npos) << c.folder << ": " << phrase << message;
+    }
+    for (const char ch : message)
+      EXPECT_LT(static_cast<unsigned char>(ch), 0x80U) << c.folder << ": not plain ASCII";
+  }
+}
+
+// --runs keeps the newest runs; the JSON keeps every run, oldest first.
+TEST(SummaryApp, RunsShowsTheNewestRunsOnly) {
+  const Result newest = runOn("three-runs", {"--runs", "1"});
+  EXPECT_NE(newest.out.find("Runs: 3, newest first; the 2 earliest not shown (--runs 1)\n"),
+            std::string::npos);
+  EXPECT_NE(newest.out.find("\nRun 3, started"), std::string::npos);
+  EXPECT_EQ(newest.out.find("\nRun 2, started"), std::string::npos);
+  const Result all = runOn("three-runs");
+  EXPECT_LT(all.out.find("\nRun 3, started"), all.out.find("\nRun 1, started"));
+  const Result json = runOn("three-runs", {"--json"});
+  EXPECT_LT(json.out.find("07:35:45.623"), json.out.find("07:35:48.391"));
+}
+
+// A listing over 50 entries shows its programs and libraries; --full and the JSON show all.
+TEST(SummaryApp, ALongListingShowsWhatSupportLooksFor) {
+  const Result text = runOn("many-entries");
+  EXPECT_NE(text.out.find("DesktopSync: 124 entries, listed twice by the tool, shown once; its 3 "
+                          "programs and libraries shown (all with --full)\n"
+                          "    libzmq.dll\n"
+                          "    TavrinDesk.exe\n"
+                          "    TavrinSyncService.exe\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("synced-001.dat"), std::string::npos);
+  const Result full = runOn("many-entries", {"--full"});
+  EXPECT_NE(full.out.find("DesktopSync: 124 entries, listed twice by the tool, shown once\n"),
+            std::string::npos);
+  EXPECT_NE(full.out.find("    synced-120.dat\n"), std::string::npos);
+  const Result json = runOn("many-entries", {"--json"});
+  EXPECT_NE(json.out.find("synced-120.dat"), json.out.rfind("synced-120.dat"));
+}
+
+// Control characters from the log reach neither the terminal nor the mail raw.
+TEST(SummaryApp, ControlCharactersAreShownEscaped) {
+  const TempFolder temp;
+  std::string log = readFile(kFolders + "/http-greeting/DiagnosticApp.log");
+  const std::string reply = "Server respHTTP/1.1 404 Not Found";
+  log.replace(log.find(reply), reply.size(),
+              "Server resp\x1b]0;owned\x07\x08\rX\xc2\x9b"
+              "2J");
+  writeFile(temp.path() / "DiagnosticApp.log", log);
+  const Result result = run({"--sub-port", "42817", temp.path().string()});
+  EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("it replied \"?]0;owned???X??2J\""), std::string::npos);
+  for (const char ch : result.out) {
+    const auto byte = static_cast<unsigned char>(ch);
+    EXPECT_TRUE(byte >= 0x20U || ch == '\n') << static_cast<int>(byte);
+  }
+}
+
 // The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
   const Result text = run({empty.path().string()});
   EXPECT_EQ(text.code, 0);
-  EXPECT_EQ(text.out,
-            "Files: none of the tool's five\n"
-            "Runs: 0\n"
-            "\n"
-            "Findings:\n"
-            "  no-files\n"
-            "    Reply: The tool found no log folder and so wrote nothing. Please open a Command "
-            "Prompt, run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there, then run "
-            "DiagnosticApp.exe again and send us the files of that folder.\n");
+  EXPECT_EQ(
+      text.out,
+      "Newest run: none\n"
+      "  findings: no-files\n"
+      "\n"
+      "Files: none of the tool's five\n"
+      "Runs: 0\n"
+      "\n"
+      "Findings:\n"
+      "  no-files\n"
+      "    Reply: The tool found no log folder and so wrote nothing. Please open a Command Prompt "
+      "and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. Send "
+      "us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool found no log folder and so wrote nothing.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there.\n"
+      "2. Run DiagnosticApp.exe again.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
   const Result json = run({"--json", empty.path().string()});
   EXPECT_EQ(json.code, 0);
   EXPECT_EQ(json.out,
             "{\"runs\": [],\n"
             "\"netstat2\": [],\n"
             "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
-            "so wrote nothing. Please open a Command Prompt, run mkdir "
-            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there, then run DiagnosticApp.exe again "
-            "and send us the files of that folder.\"}],\n"
-            "\"notes\": []}\n");
+            "so wrote nothing. Please open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there. Run DiagnosticApp.exe again. Send "
+            "us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
+            "zip).\"}],\n"
+            "\"notes\": [],\n"
+            "\"message\": \"The tool found no log folder and so wrote "
+            "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
+            "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
+            "(for example as one zip).\\n\"}\n");
 }
 
 TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
@@ -157,71 +316,79 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
     writeFile(temp.path() / name, "");
   const Result text = run({temp.path().string()});
   EXPECT_EQ(text.code, 0);
-  EXPECT_EQ(text.out,
-            "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
-            "Runs: 1, oldest first\n"
-            "\n"
-            "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
-            "  ports: none probed\n"
-            "  client: not found\n"
-            "  DesktopSync: cannot be read: Error 3: Path not found.\n"
-            "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path "
-            "not found.\n"
-            "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path "
-            "not found.\n"
-            "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
-            "\"C:\\logs\\netstat2.log\"\n"
-            "\n"
-            "Findings: none\n");
-  const Result json = run({"--json", temp.path().string()});
-  EXPECT_EQ(json.code, 0);
-  EXPECT_EQ(json.out,
-            "{\"runs\": [\n"
-            "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
-            "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not "
-            "found.\", \"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
-            "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
-            "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", "
-            "\"error\": \"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": "
-            "[{\"command\": \"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", "
-            "\"seconds\": 120}]}\n"
-            "],\n"
-            "\"netstat2\": [],\n"
-            "\"findings\": [],\n"
-            "\"notes\": []}\n");
-}
-
-// A netstat2.log as Windows writes it, with process ids, beside a recorded log.
-TEST(SummaryApp, AProcessOnAnAskedPortGetsItsTasklistReply) {
-  const TempFolder temp;
-  writeFile(temp.path() / "DiagnosticApp.log",
-            readFile(kFolders + "/refused-silent/DiagnosticApp.log"));
-  writeFile(temp.path() / "netstat2.log",
-            "\r\nActive Connections\r\n\r\n"
-            "  Proto  Local Address          Foreign Address        State           PID\r\n"
-            "  TCP    127.0.0.1:49611        DESKTOP-7Q:0           LISTENING       4242\r\n"
-            "  TCP    127.0.0.1:49611        kubernetes:50123       ESTABLISHED     4242\r\n"
-            "  TCP    127.0.0.1:49612        DESKTOP-7Q:0           LISTENING       5150\r\n");
-  const Result result = run({"--sub-port", "49611", "--req-port", "49612", temp.path().string()});
-  EXPECT_EQ(result.code, 0);
-  const auto at = result.out.find("\nnetstat2.log, port 49611");
-  ASSERT_NE(at, std::string::npos) << result.out;
   EXPECT_EQ(
-      result.out.substr(at),
-      "\nnetstat2.log, port 49611 (zmq_sub_port):\n"
-      "  TCP    127.0.0.1:49611        DESKTOP-7Q:0           LISTENING       4242  [PID 4242]\n"
-      "  TCP    127.0.0.1:49611        kubernetes:50123       ESTABLISHED     4242  [PID 4242]\n"
+      text.out,
+      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  findings: client-not-found, command-stopped\n"
       "\n"
-      "netstat2.log, port 49612 (zmq_req_port):\n"
-      "  TCP    127.0.0.1:49612        DESKTOP-7Q:0           LISTENING       5150  [PID 5150]\n"
+      "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
+      "Runs: 1, newest first\n"
+      "\n"
+      "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  DesktopSync: cannot be read: Error 3: Path not found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
+      "\"C:\\logs\\netstat2.log\"\n"
       "\n"
       "Findings:\n"
-      "  pid-on-port\n"
-      "    Reply: Process 4242 uses port 49611. Please open a Command Prompt, run tasklist "
-      "/FI \"PID eq 4242\" and send us what it prints.\n"
-      "  pid-on-port\n"
-      "    Reply: Process 5150 uses port 49612. Please open a Command Prompt, run tasklist "
-      "/FI \"PID eq 5150\" and send us what it prints.\n");
+      "  client-not-found\n"
+      "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us in "
+      "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "  command-stopped\n"
+      "    Reply: The command netstat.exe -a -o > \"C:\\logs\\netstat2.log\" ran longer than 120 "
+      "seconds and was stopped, so its file is cut short. Please open a Command Prompt, run "
+      "netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait until it ends (it may take "
+      "minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as "
+      "one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o > "
+      "\"C:\\logs\\netstat2.log\" ran longer than 120 seconds and was stopped, so its file is cut "
+      "short.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt, run netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait "
+      "until it ends (it may take minutes).\n"
+      "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(
+      json.out,
+      "{\"runs\": [\n"
+      "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
+      "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not found.\", "
+      "\"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
+      "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
+      "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", \"error\": "
+      "\"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": [{\"command\": "
+      "\"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", \"seconds\": 120}]}\n"
+      "],\n"
+      "\"netstat2\": [],\n"
+      "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find Tavrin "
+      "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, if "
+      "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
+      "command netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds "
+      "and was stopped, so its file is cut short. Please open a Command Prompt, run netstat.exe -a "
+      "-o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may take minutes). "
+      "Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
+      "zip).\"}],\n"
+      "\"notes\": [],\n"
+      "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
+      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds and was "
+      "stopped, so its file is cut short.\\n\\nPlease:\\n1. Open a Command Prompt, run "
+      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may "
+      "take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
+      "installed on this computer.\\n3. Send us all files of the folder "
+      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\"}\n");
 }
 
 }  // namespace

@@ -1,19 +1,190 @@
 #include "summary_report.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace DiagnosticSummary {
 namespace {
 
 // A reply's first line, at most this many bytes of it, for the one-line view of a probe.
 constexpr std::size_t kDetailBytes = 60;
+// A listing longer than this shows only the entries support looks for, unless --full.
+constexpr std::size_t kLongListing = 50;
+
+// Text from the files for a terminal or a mail: valid UTF-8 with every control character
+// escaped, so that an ESC, BEL, backspace or CR from the log cannot act on the reader's screen.
+std::string shown(std::string_view text) {
+  const std::string valid = validUtf8(text);
+  std::string result;
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(valid[i]);
+    char escaped[8];
+    if (byte < 0x20U || byte == 0x7FU) {
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+      result += escaped;
+    } else if (byte == 0xC2U && i + 1 < valid.size() &&
+               static_cast<unsigned char>(valid[i + 1]) < 0xA0U) {
+      // U+0080 to U+009F: the C1 controls, which some terminals obey as ESC sequences.
+      std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                    static_cast<unsigned>(static_cast<unsigned char>(valid[i + 1])));
+      result += escaped;
+      ++i;
+    } else {
+      result += valid[i];
+    }
+  }
+  return result;
+}
 
 std::string shortDetail(const PortProbe& probe) {
   std::string detail = validUtf8(probe.detail);
-  if (detail.size() <= kDetailBytes) return detail;
+  if (detail.size() <= kDetailBytes) return shown(detail);
   std::size_t cut = kDetailBytes;
   while (cut > 0 && (static_cast<unsigned char>(detail[cut]) & 0xC0U) == 0x80U) --cut;
-  return detail.substr(0, cut) + "...";
+  return shown(detail.substr(0, cut)) + "...";
+}
+
+// "zmq_sub_port, port 5001: refused (connect error : 10061)": the run's view, with the option
+// of the probe's place and the port it logged.
+std::string probeLine(const Run& run, std::size_t index, const AskedPorts& asked) {
+  const PortProbe& probe = run.probes[index];
+  const char* option = optionOfProbe(run, index, asked);
+  std::string line = option ? option : "port of an unknown option";
+  line += probe.port ? ", port " + std::to_string(*probe.port) : ", port not logged";
+  line += ": ";
+  line += verdictName(probe.verdict);
+  if (probe.verdict != Verdict::Greeting && probe.verdict != Verdict::Closed)
+    line += " (" + shortDetail(probe) + ")";
+  return line;
+}
+
+// The headline's view of a probe: the port support asked for, how it was given when that differs.
+std::string askedProbeLine(const Run& run, std::size_t index, const AskedPorts& asked) {
+  const PortProbe& probe = run.probes[index];
+  const PortName name = nameOfProbe(run, index, asked);
+  const char* given = optionOfProbe(run, index, asked);
+  std::string line = name.option ? name.option : "port of an unknown option";
+  line += name.port ? ", port " + std::to_string(*name.port) : ", port not logged";
+  if (name.port && !probe.port) line += " (not logged)";
+  if (name.option && given && std::string(name.option) != given)
+    line += std::string(" (given as ") + given + ")";
+  line += ": ";
+  line += verdictName(probe.verdict);
+  if (probe.verdict != Verdict::Greeting && probe.verdict != Verdict::Closed)
+    line += " (" + shortDetail(probe) + ")";
+  return line;
+}
+
+std::string clientLine(const Run& run) {
+  return run.clientFolder ? "client: found in " + shown(*run.clientFolder)
+                          : std::string("client: not found");
+}
+
+std::string codes(const std::vector<Finding>& findings) {
+  if (findings.empty()) return "none";
+  std::vector<std::string> seen;
+  for (const auto& finding : findings) {
+    if (std::find(seen.begin(), seen.end(), finding.code) == seen.end())
+      seen.push_back(finding.code);
+  }
+  std::string text;
+  for (const auto& code : seen) text += (text.empty() ? "" : ", ") + code;
+  return text;
+}
+
+// The newest run at a glance: each asked port, then any other probe, the client, the findings.
+std::string headline(const FolderSummary& summary, const AskedPorts& asked) {
+  const auto& runs = summary.log.runs;
+  if (runs.empty()) return "Newest run: none\n  findings: " + codes(summary.findings) + "\n";
+  const Run& run = runs.back();
+  std::string out = "Newest run: " + std::to_string(runs.size()) + " of " +
+                    std::to_string(runs.size()) + ", started " + run.utcStart + " UTC (local " +
+                    run.localStart + ")\n";
+  std::vector<bool> shownProbe(run.probes.size(), false);
+  const std::pair<const char*, std::optional<int>> options[] = {{"zmq_sub_port", asked.sub},
+                                                                {"zmq_req_port", asked.req}};
+  for (const auto& [option, port] : options) {
+    if (!port) continue;
+    bool found = false;
+    for (std::size_t i = 0; i < run.probes.size() && !found; ++i) {
+      const char* probed = nameOfProbe(run, i, asked).option;
+      if (!probed || std::string(probed) != option) continue;
+      out += "  " + askedProbeLine(run, i, asked) + "\n";
+      shownProbe[i] = found = true;
+    }
+    if (!found)
+      out += std::string("  ") + option + ", port " + std::to_string(*port) + ": not probed\n";
+  }
+  for (std::size_t i = 0; i < run.probes.size(); ++i) {
+    if (!shownProbe[i]) out += "  " + askedProbeLine(run, i, asked) + "\n";
+  }
+  if (run.probes.empty() && !asked.sub && !asked.req) out += "  ports: none probed\n";
+  return out + "  " + clientLine(run) + "\n  findings: " + codes(summary.findings) + "\n";
+}
+
+bool sameListing(const Listing& a, const Listing& b) {
+  return a.folder == b.folder && a.error == b.error && a.entries == b.entries;
+}
+
+// What support looks for in a long listing: the programs and libraries (the service program,
+// the client's executables and DLLs).
+bool looksFor(const std::string& entry) {
+  std::string lower;
+  for (const char c : entry)
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto endsWith = [&](std::string_view suffix) {
+    return lower.size() >= suffix.size() &&
+           lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  return endsWith(".exe") || endsWith(".dll");
+}
+
+std::string listingText(const Run& run, std::size_t index, const TextOptions& options) {
+  const Listing& listing = run.listings[index];
+  std::size_t twice = 0;
+  for (std::size_t i = 0; i < run.listings.size(); ++i) {
+    if (i == index || !sameListing(run.listings[i], listing)) continue;
+    if (i < index) return "";  // shown with the first
+    ++twice;
+  }
+  const std::string times = twice == 1 ? "twice" : std::to_string(twice + 1) + " times";
+  const std::string repeat = twice == 0 ? "" : ", listed " + times + " by the tool, shown once";
+  std::string out = "  " + shown(listing.folder) + ": ";
+  if (listing.error) return out + "cannot be read: " + shown(*listing.error) + repeat + "\n";
+  const auto& entries = listing.entries;
+  if (options.full || entries.size() <= kLongListing) {
+    out += std::to_string(entries.size()) + " entries" + repeat + "\n";
+    for (const auto& entry : entries) out += "    " + shown(entry) + "\n";
+    return out;
+  }
+  std::vector<const std::string*> sought;
+  for (const auto& entry : entries) {
+    if (looksFor(entry)) sought.push_back(&entry);
+  }
+  const std::size_t count = std::min(sought.size(), kLongListing);
+  out += std::to_string(entries.size()) + " entries" + repeat + "; its " +
+         std::to_string(sought.size()) + " programs and libraries" +
+         (count < sought.size() ? ", the first " + std::to_string(count) + " of them" : "") +
+         " shown (all with --full)\n";
+  for (std::size_t i = 0; i < count; ++i) out += "    " + shown(*sought[i]) + "\n";
+  return out;
+}
+
+std::string runText(const Run& run, std::size_t number, const AskedPorts& asked,
+                    const TextOptions& options) {
+  std::string out = "\nRun " + std::to_string(number) + ", started " + run.utcStart +
+                    " UTC (local " + run.localStart + ")\n";
+  if (run.probes.empty()) out += "  ports: none probed\n";
+  for (std::size_t p = 0; p < run.probes.size(); ++p) out += "  " + probeLine(run, p, asked) + "\n";
+  out += "  " + clientLine(run) + "\n";
+  for (std::size_t l = 0; l < run.listings.size(); ++l) out += listingText(run, l, options);
+  for (const auto& stopped : run.stoppedCommands)
+    out += "  command stopped after " + std::to_string(stopped.seconds) +
+           " s, its output cut short: " + shown(stopped.command) + "\n";
+  return out;
 }
 
 std::vector<std::string> allNotes(const FolderSummary& summary) {
@@ -29,6 +200,8 @@ std::string json(const std::string& text) {
     if (c == '"' || c == '\\') {
       result += '\\';
       result += c;
+    } else if (c == '\n') {
+      result += "\\n";
     } else if (byte < 0x20U) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
@@ -64,61 +237,43 @@ std::string jsonList(const List& list, Item item) {
 
 }  // namespace
 
-std::string textReport(const FolderSummary& summary, const AskedPorts& asked) {
-  std::string out;
-  out += "Files: ";
+std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
+                       const TextOptions& options) {
+  std::string out = headline(summary, asked);
+  out += "\nFiles: ";
   if (summary.filesFound.empty()) out += "none of the tool's five";
   for (std::size_t i = 0; i < summary.filesFound.size(); ++i)
     out += (i == 0 ? "" : ", ") + summary.filesFound[i];
   out += "\n";
   const auto& runs = summary.log.runs;
-  out += "Runs: " + std::to_string(runs.size()) + (runs.empty() ? "\n" : ", oldest first\n");
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
-    out += "\nRun " + std::to_string(r + 1) + ", started " + run.utcStart + " UTC (local " +
-           run.localStart + ")\n";
-    if (run.probes.empty()) out += "  ports: none probed\n";
-    for (std::size_t p = 0; p < run.probes.size(); ++p) {
-      const PortProbe& probe = run.probes[p];
-      const char* option = optionOfProbe(run, p, asked);
-      out += "  ";
-      out += option ? option : "port of an unknown option";
-      out += probe.port ? ", port " + std::to_string(*probe.port) : ", port not logged";
-      out += ": ";
-      out += verdictName(probe.verdict);
-      if (probe.verdict != Verdict::Greeting && probe.verdict != Verdict::Closed)
-        out += " (" + shortDetail(probe) + ")";
-      out += "\n";
-    }
-    out += run.clientFolder ? "  client: found in " + validUtf8(*run.clientFolder) + "\n"
-                            : std::string("  client: not found\n");
-    for (const auto& listing : run.listings) {
-      out += "  " + validUtf8(listing.folder) + ": ";
-      if (listing.error) {
-        out += "cannot be read: " + validUtf8(*listing.error) + "\n";
-        continue;
-      }
-      out += std::to_string(listing.entries.size()) + " entries\n";
-      for (const auto& entry : listing.entries) out += "    " + validUtf8(entry) + "\n";
-    }
-    for (const auto& stopped : run.stoppedCommands)
-      out += "  command stopped after " + std::to_string(stopped.seconds) +
-             " s, its output cut short: " + validUtf8(stopped.command) + "\n";
+  const std::size_t count = std::min(runs.size(), options.runs.value_or(runs.size()));
+  out += "Runs: " + std::to_string(runs.size());
+  if (!runs.empty()) out += ", newest first";
+  if (count < runs.size())
+    out += "; the " + std::to_string(runs.size() - count) + " earliest not shown (--runs " +
+           std::to_string(count) + ")";
+  out += "\n";
+  for (std::size_t shownRuns = 0; shownRuns < count; ++shownRuns) {
+    const std::size_t r = runs.size() - 1 - shownRuns;
+    out += runText(runs[r], r + 1, asked, options);
   }
   for (const auto& port : summary.netstat) {
     out += "\nnetstat2.log, port " + std::to_string(port.port) + " (" + port.option + "):\n";
     if (port.lines.empty()) out += "  no line\n";
     for (const auto& line : port.lines)
-      out += "  " + validUtf8(line.line) +
-             (line.pid ? "  [PID " + std::to_string(*line.pid) + "]" : "") + "\n";
+      out += "  " + shown(line.line) +
+             (line.pid ? "  [PID " + std::to_string(*line.pid) + "]" : "") +
+             (line.listening ? "  [listening]" : "") + "\n";
   }
   out += "\nFindings:";
   out += summary.findings.empty() ? " none\n" : "\n";
   for (const auto& finding : summary.findings)
     out += "  " + finding.code + "\n    Reply: " + finding.reply + "\n";
+  if (!summary.findings.empty())
+    out += "\nMessage to send (the replies merged):\n" + mergedMessage(summary.findings);
   const auto notes = allNotes(summary);
   if (!notes.empty()) out += "\nNotes:\n";
-  for (const auto& note : notes) out += "  " + validUtf8(note) + "\n";
+  for (const auto& note : notes) out += "  " + shown(note) + "\n";
   return out;
 }
 
@@ -157,7 +312,8 @@ std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
                   jsonList(port.lines,
                            [](const PortLine& line) {
                              return "{\"line\": " + json(line.line) +
-                                    ", \"pid\": " + jsonOr(line.pid) + "}";
+                                    ", \"pid\": " + jsonOr(line.pid) +
+                                    ", \"listening\": " + (line.listening ? "true" : "false") + "}";
                            }) +
                   "}";
          });
@@ -166,6 +322,7 @@ std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
          });
   out += ",\n\"notes\": " +
          jsonList(allNotes(summary), [](const std::string& note) { return json(note); });
+  out += ",\n\"message\": " + json(mergedMessage(summary.findings));
   return out + "}\n";
 }
 

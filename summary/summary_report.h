@@ -3,17 +3,28 @@
 // Failures: none but memory's; every text is written as valid UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 #include "folder_summary.h"
 
 namespace DiagnosticSummary {
 
-std::string textReport(const FolderSummary& summary, const AskedPorts& asked);
+struct TextOptions {
+  std::optional<std::size_t> runs;  // the newest this many runs, else all
+  bool full = false;                // every entry of a long listing
+};
+
+// The newest run's headline, then the runs newest first, the findings with their replies and the
+// replies merged into one message. Control characters from the files are shown escaped ("\x1b").
+std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
+                       const TextOptions& options = {});
 
 // {"runs": [{"started", "ports": [{"option", "port", "verdict", "detail"}], "client_folder",
-// "desktopsync": [{"folder", "error", "entries"}]}], "netstat2": [...], "findings": [{"code",
-// "reply"}], "notes": [...]}
+// "desktopsync": [{"folder", "error", "entries"}], "stopped_commands"}], "netstat2": [{"option",
+// "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
+// [...], "message"}: every run and entry, oldest first.
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked);
 
 }  // namespace DiagnosticSummary

@@ -3,7 +3,9 @@
 # under Wine, once per case, in a fresh log folder, with local peers in place of the client's
 # ports; each folder's files are copied into folders/CASE/, with the reader's arguments for that
 # case in folders/CASE.args. The expected summaries (folders/CASE.txt, CASE.json) are written by
-# hand from the recorded logs, not by this script.
+# hand from the recorded logs, not by this script. Two folders are not recorded: netstat-pids and
+# netstat-german hold the silent and reset logs beside a netstat2.log written by hand as Windows
+# writes it (with process ids; the German one in cp850), which Wine's netstat cannot give.
 # Usage: record_folders.sh [CASE...]   (default: every case)
 # Needs the windows-release build of DiagnosticApp and loopback_peers; WINEPREFIX defaults to
 # build/wineprefix-summary.
@@ -36,6 +38,13 @@ install_client() {
   done
 }
 
+# A client folder whose DesktopSync also holds COUNT synced files.
+install_busy_client() {
+  install_client "$1"
+  local i
+  for i in $(seq -w 1 "$2"); do : >"$1/DesktopSync/synced-$i.dat"; done
+}
+
 # run_tool FOLDER ARG...: runs the copy of the tool in FOLDER from there, as a double-click would.
 run_tool() {
   local folder=$1
@@ -43,12 +52,12 @@ run_tool() {
   (cd "$folder" && "${wine[@]}" ./DiagnosticApp.exe "$@" >/dev/null 2>&1) || true
 }
 
-# start_peers KIND KIND: sets port_a and port_b; the peers end with the recording.
+# start_peers KIND KIND | reset: sets port_a and port_b; the peers end with the recording.
 peer_pids=()
 start_peers() {
   local ports
   ports=$(mktemp)
-  "${wine[@]}" "$build/tests/loopback_peers.exe" "$1" "$2" >"$ports" 2>/dev/null &
+  "${wine[@]}" "$build/tests/loopback_peers.exe" "$@" >"$ports" 2>/dev/null &
   peer_pids+=($!)
   for _ in $(seq 600); do grep -qE '^[0-9]+ [0-9]+' "$ports" && break; sleep 0.1; done
   read -r port_a port_b < <(tr -d '\r' <"$ports")
@@ -60,10 +69,10 @@ stop_peers() {
 }
 trap stop_peers EXIT
 
-# A port on which nothing listens.
+# A port on which nothing listens, not below $1 when given.
 closed_port() {
   local port
-  for port in $(seq 49604 49700); do
+  for port in $(seq "${1:-49604}" 49700); do
     ss -ltn "sport = :$port" | grep -q LISTEN || { echo "$port"; return; }
   done
 }
@@ -121,6 +130,35 @@ record() {
       start_peers http closed
       run_tool "$downloads" --zmq_req_port "$port_b"
       keep "$1" --req-port "$port_b" ;;
+    refused)
+      fresh; install_client "${clients[0]}"
+      local sub req
+      sub=$(closed_port); req=$(closed_port $((sub + 1)))
+      run_tool "$downloads" --zmq_sub_port "$sub" --zmq_req_port "$req"
+      keep "$1" --sub-port "$sub" --req-port "$req" ;;
+    silent)
+      fresh; install_client "${clients[0]}"; start_peers silent greeting
+      run_tool "$downloads" --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
+      keep "$1" --sub-port "$port_a" --req-port "$port_b" ;;
+    reset)
+      fresh; install_client "${clients[0]}"; start_peers reset
+      run_tool "$downloads" --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
+      keep "$1" --sub-port "$port_a" --req-port "$port_b" ;;
+    one-port-only)
+      fresh; install_client "${clients[0]}"; start_peers greeting greeting
+      run_tool "$downloads" --zmq_req_port "$port_b"
+      keep "$1" --sub-port "$port_a" --req-port "$port_b" ;;
+    swapped)
+      fresh; install_client "${clients[0]}"; start_peers greeting http
+      run_tool "$downloads" --zmq_sub_port "$port_b" --zmq_req_port "$port_a"
+      keep "$1" --sub-port "$port_a" --req-port "$port_b" ;;
+    log-only | netstat-only)
+      fresh; install_client "${clients[0]}"; start_peers greeting greeting
+      run_tool "$downloads" --zmq_sub_port "$port_a" --zmq_req_port "$port_b"
+      if [ "$1" = log-only ]; then rm -f "$logs"/netstat?.log; else rm -f "$logs/DiagnosticApp.log"; fi
+      keep "$1" --sub-port "$port_a" --req-port "$port_b" ;;
+    many-entries)
+      fresh; install_busy_client "${clients[0]}" 120; run_tool "$downloads"; keep "$1" ;;
     bom-only)
       fresh; run_tool "$downloads" -h; keep "$1" --sub-port 49711 ;;
     en-dash)
@@ -134,7 +172,8 @@ record() {
 cases=("$@")
 [ ${#cases[@]} -gt 0 ] || cases=(no-client client-x86-desk client-x86-bridge client-desk
   client-bridge client-beside-tool greeting refused-silent http-greeting closed-req-only
-  three-runs bom-only en-dash)
+  three-runs bom-only en-dash refused silent reset one-port-only swapped log-only netstat-only
+  many-entries)
 for name in "${cases[@]}"; do record "$name"; done
 fresh
 rm -rf "$logs"
