@@ -1,15 +1,17 @@
 #include "command_line.h"
 
+#include "log_texts.h"
+
 namespace po = boost::program_options;
 
 namespace DiagnosticApp {
 
 po::options_description makeOptionsDescription() {
   po::options_description description("Allowed options");
-  description.add_options()                                           //
-      ("help", "produce help message")                                //
-      ("zmq_sub_port", po::value<int>(), " test ZMQ sub connection")  //
-      ("zmq_req_port", po::value<int>(), " test ZMQ req connection");
+  description.add_options()                                                     //
+      (LogTexts::kHelpOption, "produce help message")                           //
+      (LogTexts::kSubPortOption, po::value<int>(), " test ZMQ sub connection")  //
+      (LogTexts::kReqPortOption, po::value<int>(), " test ZMQ req connection");
   return description;
 }
 

@@ -1,15 +1,12 @@
 #include "diagnostics_run.h"
 
-#include <boost/format.hpp>
 #include <string>
 #include <vector>
 
-#include "candidate_set.h"
 #include "command_interpreter.h"
 #include "folder_listing.h"
-#include "install_folders.h"
+#include "log_texts.h"
 #include "offline_sync_process.h"
-#include "stopped_command_text.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
 #include "tavrin/path.h"
@@ -20,21 +17,12 @@ namespace {
 namespace LogLevel = TavrinDesk::Log::LogLevel;
 using TavrinDesk::Log::LogStatement;
 
-const wchar_t kLogPrefix[] = L"runOfflineSyncProcessDiagnostics: ";
+const std::wstring_view kLogPrefix = LogTexts::kListing.wideText();
 
-// Each fills one "%s" with the log folder; the fourth has no blank before ">" on purpose.
-const char* const kCommandTemplates[] = {
-    "netstat.exe -r > \"%s\\netstat1.log\"",
-    "netstat.exe -a -o > \"%s\\netstat2.log\"",
-    "netsh firewall show state > \"%s\\netstat3.log\"",
-    "netsh firewall show config> \"%s\\netstat4.log\"",
-};
-
-void logFolderListing(const std::wstring& candidate) {
-  const std::wstring folder = TavrinDesk::joinPath(candidate, L"DesktopSync");
+void logFolderListing(const std::wstring& folder) {
   const std::vector<std::wstring> names = OfflineSyncProcessDiagnostics::getFolderListing(folder);
   LogStatement().begin(LogLevel::Warning)
-      << kLogPrefix << folder << L" listing size:" << names.size();
+      << kLogPrefix << folder << LogTexts::kListingSize.wideText() << names.size();
   for (const auto& name : names) LogStatement().begin(LogLevel::Warning) << kLogPrefix << name;
 }
 
@@ -42,9 +30,10 @@ void logFolderListing(const std::wstring& candidate) {
 
 std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder) {
   std::vector<std::string> lines;
-  for (const char* commandTemplate : kCommandTemplates) {
+  for (const auto& command : LogTexts::kNetworkCommands) {
     const std::string folder = TavrinDesk::wideToUtf8(logFolder());
-    lines.push_back((boost::format(commandTemplate) % folder).str());
+    lines.push_back(std::string(command.command) + " \"" + folder + "\\" +
+                    std::string(command.file) + "\"");
   }
   return lines;
 }
@@ -54,23 +43,17 @@ void runNetworkStateCommands(const std::vector<std::string>& lines,
   for (const auto& line : lines) {
     if (runCommandLine(line, bound) == CommandEnd::Stopped) {
       LogStatement().begin(LogLevel::Warning)
-          << kLogPrefix << kCommandStopped
-          << std::chrono::duration_cast<std::chrono::seconds>(bound).count() << kCommandStoppedSeam
-          << TavrinDesk::utf8ToWide(line.c_str());
+          << kLogPrefix << LogTexts::kCommandStopped.wideText()
+          << std::chrono::duration_cast<std::chrono::seconds>(bound).count()
+          << LogTexts::kCommandStoppedSeam.wideText() << TavrinDesk::utf8ToWide(line.c_str());
     }
   }
 }
 
 void runOfflineSyncProcessDiagnostics() {
   // Only the (x86) folders are fixed: Windows puts a 32-bit client there; any other is found.
-  // With a trailing backslash they stay candidates of their own even where the install folder
-  // (which has none) names the same folder.
-  const CandidateSet candidates = {
-      OfflineSyncProcess::readExeParentDirectory(),
-      std::wstring(kX86DeskFolder) + L"\\",
-      std::wstring(kX86BridgeFolder) + L"\\",
-  };
-  for (const auto& candidate : candidates) logFolderListing(candidate);
+  for (const auto& folder : LogTexts::listedFolders(OfflineSyncProcess::readExeParentDirectory()))
+    logFolderListing(folder);
   runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder), kCommandBound);
 }
 
