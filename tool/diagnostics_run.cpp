@@ -50,10 +50,13 @@ void runNetworkStateCommands(const std::vector<std::string>& lines,
   }
 }
 
-void runOfflineSyncProcessDiagnostics() {
+void logFolderListings(const std::wstring& installFolder) {
   // Only the (x86) folders are fixed: Windows puts a 32-bit client there; any other is found.
-  for (const auto& folder : LogTexts::listedFolders(OfflineSyncProcess::readExeParentDirectory()))
-    logFolderListing(folder);
+  for (const auto& folder : LogTexts::listedFolders(installFolder)) logFolderListing(folder);
+}
+
+void runOfflineSyncProcessDiagnostics() {
+  logFolderListings(OfflineSyncProcess::readExeParentDirectory());
   runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder), kCommandBound);
 }
 
