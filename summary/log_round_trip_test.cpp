@@ -53,12 +53,21 @@ TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
   EXPECT_EQ(run.probes[0].port, static_cast<int>(greeting.port()));
   EXPECT_EQ(run.probes[1].verdict, Verdict::Refused);
   EXPECT_EQ(run.probes[1].port, std::nullopt);
-  EXPECT_EQ(run.clientFolder, TavrinDesk::testing::utf8Text(install.path()));
+  ASSERT_EQ(run.clientFolder, TavrinDesk::testing::utf8Text(install.path()));
   ASSERT_EQ(run.listings.size(), 3U);
-  EXPECT_EQ(run.listings[0].entries, std::vector<std::string>{"TavrinSyncService.exe"});
-  EXPECT_FALSE(run.listings[0].error);
-  EXPECT_TRUE(run.listings[1].error);  // the (x86) folders, which this machine lacks
-  EXPECT_TRUE(run.listings[2].error);
+  // The install folder's in the run's order, which depends on where the test's folder lies; the
+  // (x86) folders, which this machine lacks, cannot be read.
+  std::size_t installListings = 0;
+  for (const auto& listing : run.listings) {
+    if (listing.folder.rfind(*run.clientFolder, 0) == 0) {
+      ++installListings;
+      EXPECT_EQ(listing.entries, std::vector<std::string>{"TavrinSyncService.exe"});
+      EXPECT_FALSE(listing.error);
+    } else {
+      EXPECT_TRUE(listing.error) << listing.folder;
+    }
+  }
+  EXPECT_EQ(installListings, 1U);
   EXPECT_TRUE(run.complete);
 }
 
