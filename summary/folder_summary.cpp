@@ -11,6 +11,9 @@ namespace {
 namespace Texts = DiagnosticApp::LogTexts;
 
 const std::string kLogName(Texts::kLogFileName.utf8());
+// Of netstat2.log's lines for one port, how many are shown: a machine has a few connections on a
+// port, and a hostile file could make every line one.
+constexpr std::size_t kShownPortLines = 50;
 constexpr const char* kSubOption = Texts::kSubPortOption;
 constexpr const char* kReqOption = Texts::kReqPortOption;
 
@@ -99,10 +102,17 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
     summary.notes.push_back(kLogName + " is missing");
 
   if (netstat2) {
-    if (asked.sub)
-      summary.netstat.push_back({kSubOption, *asked.sub, linesOfPort(*netstat2, *asked.sub)});
-    if (asked.req)
-      summary.netstat.push_back({kReqOption, *asked.req, linesOfPort(*netstat2, *asked.req)});
+    for (const auto& [option, port] : {std::pair{kSubOption, asked.sub}, {kReqOption, asked.req}}) {
+      if (!port) continue;
+      auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
+      if (lines.size() > kShownPortLines) {
+        lines.resize(kShownPortLines);
+        summary.notes.push_back("netstat2.log: more than " + std::to_string(kShownPortLines) +
+                                " lines name port " + std::to_string(*port) + "; only the first " +
+                                std::to_string(kShownPortLines) + " are shown");
+      }
+      summary.netstat.push_back({option, *port, std::move(lines)});
+    }
   } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
     summary.notes.emplace_back("netstat2.log is missing: no process ids for the ports");
   }

@@ -16,7 +16,9 @@ struct PortLine {
   std::optional<std::uint64_t> pid;  // its last column, when that is a number
 };
 
-// The lines whose local or foreign address ends in ":port".
-std::vector<PortLine> linesOfPort(std::string_view netstat, int port);
+// The lines whose local or foreign address ends in ":port"; at most limit and one more, which
+// tells that there are more.
+std::vector<PortLine> linesOfPort(std::string_view netstat, int port,
+                                  std::size_t limit = std::string_view::npos - 1);
 
 }  // namespace DiagnosticSummary
