@@ -17,13 +17,12 @@ namespace {
 namespace LogLevel = TavrinDesk::Log::LogLevel;
 using TavrinDesk::Log::LogStatement;
 
-const std::wstring_view kLogPrefix = LogTexts::kListing.wideText();
-
 void logFolderListing(const std::wstring& folder) {
   const std::vector<std::wstring> names = OfflineSyncProcessDiagnostics::getFolderListing(folder);
-  LogStatement().begin(LogLevel::Warning)
-      << kLogPrefix << folder << LogTexts::kListingSize.wideText() << names.size();
-  for (const auto& name : names) LogStatement().begin(LogLevel::Warning) << kLogPrefix << name;
+  LogStatement().begin(LogLevel::Warning) << LogTexts::kListing.wideText() << folder
+                                          << LogTexts::kListingSize.wideText() << names.size();
+  for (const auto& name : names)
+    LogStatement().begin(LogLevel::Warning) << LogTexts::kListing.wideText() << name;
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ void runNetworkStateCommands(const std::vector<std::string>& lines,
   for (const auto& line : lines) {
     if (runCommandLine(line, bound) == CommandEnd::Stopped) {
       LogStatement().begin(LogLevel::Warning)
-          << kLogPrefix << LogTexts::kCommandStopped.wideText()
+          << LogTexts::kListing.wideText() << LogTexts::kCommandStopped.wideText()
           << std::chrono::duration_cast<std::chrono::seconds>(bound).count()
           << LogTexts::kCommandStoppedSeam.wideText() << TavrinDesk::utf8ToWide(line.c_str());
     }

@@ -18,52 +18,61 @@ int rawTCPDiagnosticZMQCall(int port) {
   std::array<char, 2000> reply{};
   const int maxReceived = static_cast<int>(reply.size()) - 1;
   namespace Texts = LogTexts;
-  const std::wstring_view prefix = Texts::kProbe.wideText();
   static const char request[] = "GET / HTTP/1.1\r\n\r\n";
   const int requestLength = static_cast<int>(sizeof request) - 1;  // no NUL on the wire
 
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kProbeStart.wideText();
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kProbeStart.wideText();
   // Declared before the socket, so that the socket is always closed before the clean-up.
   const SocketsLibrary library;
   if (library.startUpError() != 0) {
     LogStatement().begin(LogLevel::Warning)
-        << prefix << Texts::kStartUpFailed.wideText() << library.startUpError();
+        << Texts::kProbe.wideText() << Texts::kStartUpFailed.wideText() << library.startUpError();
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kStartedUp.wideText();
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kStartedUp.wideText();
 
   StreamSocket socket;
   if (const int code = socket.creationError(); code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << Texts::kSocketFailed.wideText() << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kSocketFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kSocketCreated.wideText();
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kSocketCreated.wideText();
 
   if (const int code =
           socket.connectToLoopback(static_cast<std::uint16_t>(port), kProbeConnectBound);
       code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << Texts::kConnectFailed.wideText() << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kConnectFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kConnected.wideText() << port;
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kConnected.wideText() << port;
 
   if (const int code = socket.sendOnce(request, requestLength); code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << Texts::kSendFailed.wideText() << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kSendFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kSent.wideText();
+  LogStatement().begin(LogLevel::Warning) << Texts::kProbe.wideText() << Texts::kSent.wideText();
 
   int received = 0;
   if (const int code = socket.receiveOnce(reply.data(), maxReceived, kProbeReceiveBound, received);
       code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << Texts::kReceiveFailed.wideText() << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kReceiveFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << Texts::kReceived.wideText();
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kReceived.wideText();
 
   reply[static_cast<std::size_t>(received)] = '\0';
   LogStatement().begin(LogLevel::Warning)
-      << prefix << Texts::kServerResponse.wideText() << TavrinDesk::utf8ToWide(reply.data());
+      << Texts::kProbe.wideText() << Texts::kServerResponse.wideText()
+      << TavrinDesk::utf8ToWide(reply.data());
   return 0;
 }
 
