@@ -10,7 +10,7 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-const std::string kLogName(Texts::kLogFileName.utf8());
+constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
 // Of netstat2.log's lines for one port, how many are shown: a machine has a few connections on a
 // port, and a hostile file could make every line one.
 constexpr std::size_t kShownPortLines = 50;
@@ -99,7 +99,7 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
   if (returned.log) summary.log = readRuns(*returned.log);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != kLogName)
-    summary.notes.push_back(kLogName + " is missing");
+    summary.notes.push_back(std::string(kLogName) + " is missing");
 
   if (netstat2) {
     for (const auto& [option, port] : {std::pair{kSubOption, asked.sub}, {kReqOption, asked.req}}) {

@@ -32,7 +32,7 @@ struct ReturnedFolder {
 // whole line; of netstat2.log its start.
 constexpr std::uintmax_t kFileBound = 64U * 1024U * 1024U;
 
-ReturnedFolder readReturnedFolder(const std::filesystem::path& folder,
+ReturnedFolder readReturnedFolder(const std::filesystem::path& given,
                                   std::uintmax_t fileBound = kFileBound);
 
 }  // namespace DiagnosticSummary
