@@ -9,7 +9,9 @@
 namespace DiagnosticSummary {
 namespace {
 
-HANDLE handleOf(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+HANDLE handleOf(std::intptr_t value) {
+  return reinterpret_cast<HANDLE>(value);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
+}
 
 }  // namespace
 
