@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "log_texts.h"
+
 namespace DiagnosticSummary {
 namespace {
 
-constexpr const char* kLogName = kToolFiles[0];
-constexpr const char* kSubOption = "zmq_sub_port";
+namespace Texts = DiagnosticApp::LogTexts;
+
+constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
+constexpr const char* kSubOption = Texts::kSubPortOption;
 // A reply's detail in a mail: this many bytes at most.
 constexpr std::size_t kDetailBytes = 60;
 
@@ -127,7 +131,7 @@ std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& 
     return findings;
   }
   std::vector<std::string> missing;
-  for (const char* name : kToolFiles) {
+  for (const std::string_view name : Texts::kFileNames) {
     if (std::find(summary.filesFound.begin(), summary.filesFound.end(), name) ==
         summary.filesFound.end())
       missing.emplace_back(name);
@@ -141,8 +145,13 @@ std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& 
   checkPortsOf(run, asked, findings);
   checkVerdictsOf(summary, run, asked, findings);
   if (!run.clientFolder) findings.push_back(clientNotFoundFinding());
-  for (const auto& stopped : run.stoppedCommands)
-    findings.push_back(commandStoppedFinding(mailText(stopped.command, false), stopped.seconds));
+  for (const auto& stopped : run.stoppedCommands) {
+    const std::string command = mailText(stopped.command, false);
+    findings.push_back(stopped.outputMiB ? commandCappedFinding(command, *stopped.outputMiB)
+                                         : commandStoppedFinding(command, stopped.seconds));
+  }
+  for (const auto& failure : run.commandFailures)
+    findings.push_back(commandFailedFinding(mailText(failure, false)));
   return findings;
 }
 

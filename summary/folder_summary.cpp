@@ -1,35 +1,25 @@
 #include "folder_summary.h"
 
-#include <fstream>
 #include <system_error>
 
 #include "findings.h"
+#include "log_texts.h"
 
 namespace DiagnosticSummary {
 namespace {
 
-constexpr const char* kLogName = kToolFiles[0];
-constexpr const char* kSubOption = "zmq_sub_port";
-constexpr const char* kReqOption = "zmq_req_port";
+namespace Texts = DiagnosticApp::LogTexts;
 
-// The file's first bound bytes, or nothing when it cannot be opened or read.
-std::optional<std::string> readBounded(const std::filesystem::path& file, std::uintmax_t bound,
-                                       std::vector<std::string>& notes) {
-  const std::string name = file.filename().string();
-  std::error_code error;
-  const auto size = std::filesystem::file_size(file, error);
-  std::ifstream in(file, std::ios::binary);
-  if (error || !in) {
-    notes.push_back(name + " cannot be read" + (error ? ": " + error.message() : ""));
-    return std::nullopt;
-  }
-  if (size > bound)
-    notes.push_back(name + " holds " + std::to_string(size) + " bytes; only its first " +
-                    std::to_string(bound) + " were read");
-  std::string text(static_cast<std::size_t>(std::min(size, bound)), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
+constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
+// Of netstat2.log's lines for one port, how many are shown: a machine has a few connections on a
+// port, and a hostile file could make every line one.
+constexpr std::size_t kShownPortLines = 50;
+constexpr const char* kSubOption = Texts::kSubPortOption;
+constexpr const char* kReqOption = Texts::kReqPortOption;
+
+std::string utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
 }
 
 }  // namespace
@@ -55,34 +45,30 @@ PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked)
 
 FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
                               std::uintmax_t fileBound) {
-  std::error_code error;
-  const auto status = std::filesystem::status(folder, error);
-  if (error || !std::filesystem::is_directory(status)) {
-    throw FolderUnreadable(error ? error.message() : "not a folder");
-  }
-  std::filesystem::directory_iterator listing(folder, error);
-  if (error) throw FolderUnreadable(error.message());
-
+  ReturnedFolder returned = readReturnedFolder(folder, fileBound);
   FolderSummary summary;
-  std::optional<std::string> netstat2;
-  for (const char* name : kToolFiles) {
-    const auto file = folder / name;
-    if (!std::filesystem::exists(file, error)) continue;
-    summary.filesFound.emplace_back(name);
-    if (name == std::string(kLogName)) {
-      if (auto text = readBounded(file, fileBound, summary.notes)) summary.log = readRuns(*text);
-    } else if (name == std::string("netstat2.log")) {
-      netstat2 = readBounded(file, fileBound, summary.notes);
-    }
-  }
+  summary.filesFound = std::move(returned.found);
+  summary.notes = std::move(returned.notes);
+  if (returned.below)
+    summary.notes.push_back("the tool's files were read from the folder " +
+                            utf8Name(returned.folder.filename()) + " inside the folder given");
+  if (returned.log) summary.log = readRuns(*returned.log);
+  const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != kLogName)
     summary.notes.push_back(std::string(kLogName) + " is missing");
 
   if (netstat2) {
-    if (asked.sub)
-      summary.netstat.push_back({kSubOption, *asked.sub, linesOfPort(*netstat2, *asked.sub)});
-    if (asked.req)
-      summary.netstat.push_back({kReqOption, *asked.req, linesOfPort(*netstat2, *asked.req)});
+    for (const auto& [option, port] : {std::pair{kSubOption, asked.sub}, {kReqOption, asked.req}}) {
+      if (!port) continue;
+      auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
+      if (lines.size() > kShownPortLines) {
+        lines.resize(kShownPortLines);
+        summary.notes.push_back("netstat2.log: more than " + std::to_string(kShownPortLines) +
+                                " lines name port " + std::to_string(*port) + "; only the first " +
+                                std::to_string(kShownPortLines) + " are shown");
+      }
+      summary.netstat.push_back({option, *port, std::move(lines)});
+    }
   } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
     summary.notes.emplace_back("netstat2.log is missing: no process ids for the ports");
   }

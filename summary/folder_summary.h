@@ -1,30 +1,26 @@
 // A returned log folder read whole: its runs, the newest run's ports in netstat2.log, and what
 // support can tell the customer next.
 //
-// Failures: a folder that cannot be read throws FolderUnreadable; within it, a file that cannot
-// be read, is too large or is not what the tool writes becomes a note.
+// Failures: a folder that cannot be read throws FolderUnreadable (returned_folder.h); within it,
+// a file that cannot be read, is too large or is not what the tool writes becomes a note.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "asked_ports.h"
 #include "netstat_ports.h"
 #include "replies.h"
+#include "returned_folder.h"
 #include "returned_log.h"
 
 namespace DiagnosticSummary {
 
-struct FolderUnreadable : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 struct PortInNetstat {
-  const char* option;  // "zmq_sub_port" or "zmq_req_port"
+  const char* option;  // the tool's option: zmq_sub_port or zmq_req_port
   int port;
   std::vector<PortLine> lines;
 };
@@ -36,13 +32,6 @@ struct FolderSummary {
   std::vector<Finding> findings;
   std::vector<std::string> notes;  // the log's and the folder's
 };
-
-// The files the tool writes, in this order.
-inline constexpr const char* kToolFiles[] = {"DiagnosticApp.log", "netstat1.log", "netstat2.log",
-                                             "netstat3.log", "netstat4.log"};
-
-// How much of one file is read at most; a larger file is read up to there, with a note.
-constexpr std::uintmax_t kFileBound = 64U * 1024U * 1024U;
 
 FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
                               std::uintmax_t fileBound = kFileBound);

@@ -20,16 +20,18 @@ bool endsWith(const std::string& text, const std::string& suffix) {
 
 }  // namespace
 
-std::vector<PortLine> linesOfPort(std::string_view netstat, int port) {
+std::vector<PortLine> linesOfPort(std::string_view netstat, int port, std::size_t limit) {
   // Appended rather than ":" + to_string(port): mingw's GCC 12 at -O3 takes that sum for an
   // overlapping copy (-Wrestrict, a false warning) and the warning fails the build.
   std::string suffix(1, ':');
   suffix += std::to_string(port);
   std::vector<PortLine> result;
-  while (!netstat.empty()) {
+  while (!netstat.empty() && result.size() <= limit) {
     const auto end = netstat.find('\n');
-    std::string line(netstat.substr(0, end));
+    const std::string_view text = netstat.substr(0, end);
     netstat.remove_prefix(end == std::string_view::npos ? netstat.size() : end + 1);
+    if (text.find(suffix) == std::string_view::npos) continue;  // most lines, cheaply
+    std::string line(text);
     // "  TCP    0.0.0.0:5001    HOST:0    LISTENING    4242"; UDP lines have no state.
     const auto words = columns(line);
     if (words.size() < 3 || (words[0] != "TCP" && words[0] != "UDP")) continue;

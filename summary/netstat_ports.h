@@ -20,8 +20,10 @@ struct PortLine {
   bool listening = false;
 };
 
-// The lines whose local or foreign address ends in ":port".
-std::vector<PortLine> linesOfPort(std::string_view netstat, int port);
+// The lines whose local or foreign address ends in ":port"; at most limit and one more, which
+// tells that there are more.
+std::vector<PortLine> linesOfPort(std::string_view netstat, int port,
+                                  std::size_t limit = std::string_view::npos - 1);
 
 // The process ids of the listening lines, each once, in their order; never 0 (the idle process,
 // which netstat names for TIME_WAIT) or 4 (the kernel, which holds ports for others).

@@ -212,6 +212,23 @@ Finding commandStoppedFinding(const std::string& command, long seconds) {
                   sendAll()});
 }
 
+Finding commandCappedFinding(const std::string& command, long mebibytes) {
+  return finding("command-capped",
+                 {"The command " + command + " wrote more than " + std::to_string(mebibytes) +
+                  " MiB and was stopped, so its file is cut short."},
+                 {{Stage::Inspect, "Open a Command Prompt, run " + command +
+                                       " there and tell us whether it keeps printing the same "
+                                       "lines."},
+                  sendAll()});
+}
+
+Finding commandFailedFinding(const std::string& failure) {
+  return finding("command-failed",
+                 {"The tool could not run one of its network commands (" + failure +
+                  "), so its file is missing or empty."},
+                 {sendAll()});
+}
+
 std::string mergedMessage(const std::vector<Finding>& findings) {
   if (findings.empty()) return "";
   std::vector<std::string> seen;

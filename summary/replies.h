@@ -68,6 +68,8 @@ Finding portFailedFinding(const AskedPorts& asked, const PortName& port, const s
 Finding pidOnPortFinding(const WhichProgram& which);
 Finding clientNotFoundFinding();
 Finding commandStoppedFinding(const std::string& command, long seconds);
+Finding commandCappedFinding(const std::string& command, long mebibytes);
+Finding commandFailedFinding(const std::string& failure);
 
 // The findings' steps, ordered by stage, each once, under what was seen: one message to paste,
 // in plain ASCII. Empty when there is no finding.

@@ -1,4 +1,4 @@
-// What each run of the tool wrote into DiagnosticApp.log, read back.
+// What each run of the tool wrote into DiagnosticApp.log, read back: the stages together.
 //
 // Failures: none but memory's; what cannot be read as the tool writes it becomes a note.
 #pragma once
@@ -9,19 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "probe_verdict.h"
+#include "valid_utf8.h"
+
 namespace DiagnosticSummary {
-
-// How a probed port answered, from the probe's last line.
-enum class Verdict {
-  Greeting,  // "Server resp" and U+FFFD alone: a ZeroMQ greeting's first byte, 0xFF
-  Refused,   // "connect error : 10061" (POSIX: 111)
-  Silent,    // "recv failed : 10060" (POSIX: 110): accepted, then nothing within the bound
-  Closed,    // "Server resp" and nothing: accepted, then closed without a byte
-  Reply,     // "Server resp" and other bytes, e.g. an HTTP answer
-  Failed,    // any other error, or a block cut short
-};
-
-const char* verdictName(Verdict verdict);
 
 struct PortProbe {
   std::optional<int> port;  // from "Connected to 127.0.0.1:<port>", when the probe got so far
@@ -40,10 +31,12 @@ struct Listing {
   std::size_t entriesRead = 0;       // "." and ".." included
 };
 
-// A network command the run stopped at its bound; its output file holds what it printed until then.
+// A network command the run stopped at its time or output limit; its output file holds what it
+// printed until then.
 struct StoppedCommand {
-  std::string command;  // the command line, as logged
-  long seconds = 0;     // the bound it ran past
+  std::string command;            // the command line, as logged
+  long seconds = 0;               // the time limit it ran past; 0 when stopped for its output
+  std::optional<long> outputMiB;  // the output limit it passed
 };
 
 struct Run {
@@ -54,6 +47,9 @@ struct Run {
   std::vector<Listing> listings;
   bool complete = false;                        // every listing the run makes was read whole
   std::vector<StoppedCommand> stoppedCommands;  // in the order the run ran them
+  // What the network commands' runner could not do, as logged: the step, the command line and
+  // the system's error text.
+  std::vector<std::string> commandFailures;
 };
 
 struct ReadLog {
@@ -63,13 +59,9 @@ struct ReadLog {
   std::vector<std::string> notes;  // what could not be read as the tool writes it
 };
 
-// Splits the log into runs by the fixed order of what a run writes: its probe blocks, then at
-// most one "path selected" line, then the listings in the order of their candidate folders, then
-// the lines of the network commands it stopped.
-// Thread ids and times do not separate runs.
+// Reads the log in its stages: its text cut into messages (log_messages.h), the messages split
+// into runs (run_split.h), each probe's verdict (probe_verdict.h). The log may be UTF-8 or, with
+// its byte-order mark, UTF-16.
 ReadLog readRuns(std::string_view log);
-
-// text as valid UTF-8: each broken piece and each NUL becomes U+FFFD.
-std::string validUtf8(std::string_view text);
 
 }  // namespace DiagnosticSummary

@@ -177,6 +177,121 @@ TEST(ReturnedLog, ABlockCutShortIsFailed) {
   EXPECT_TRUE(read.runs[1].complete);
 }
 
+std::string onThread(const std::string& thread, const std::string& text) {
+  return "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [" +
+         std::string(8 - thread.size(), ' ') + thread + "] Warning: " + text + "\n";
+}
+
+// What a crash, a power loss or an interrupted run leaves: how many runs, each one's probes and
+// whether it is complete, and the notes.
+TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
+  const std::string probeStart = warning("rawTCPDiagnosticZMQCall Initialising Winsock...");
+  const std::string torn =
+      "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] "
+      "Warning: runOfflineSyncProcessDiagnostics: C:\\Program Fi";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<std::size_t> probes;  // per run
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"a torn line, the next run glued to it",
+       kNoClientListings + torn + probeStart +
+           warning("rawTCPDiagnosticZMQCall connect error : 10061") + kNoClientListings,
+       {0, 1},
+       {"DiagnosticApp.log line 4: a line cut short, the next log line glued to it (a crash or "
+        "power loss); skipped"}},
+      {"NUL bytes a lost write left, then the next run",
+       kNoClientListings + std::string(torn.substr(0, 40)) + std::string(600, '\0') + probeStart +
+           warning("rawTCPDiagnosticZMQCall connect error : 10061") + kNoClientListings,
+       {0, 1},
+       {"DiagnosticApp.log line 4: a line cut short, the next log line glued to it (a crash or "
+        "power loss); skipped",
+        "DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD"}},
+      {"a run cut in its probe, then a run without ports on another thread",
+       onThread("36", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
+           onThread("36", "rawTCPDiagnosticZMQCall Initialised") +
+           onThread("4120", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
+           onThread("4120",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Bridge\\DesktopSync listing size:0") +
+           onThread("4120",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Desk\\DesktopSync listing size:0"),
+       {1, 0},
+       {}},
+      {"a listing cut short, the next run on another thread",
+       onThread("36", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:4") +
+           onThread("36", "runOfflineSyncProcessDiagnostics: .") +
+           onThread("52", "runOfflineSyncProcessDiagnostics: a.txt") + kNoClientListings,
+       {0, 0},
+       {"DiagnosticApp.log line 3: the listing of DesktopSync ends after 1 of its 4 entries",
+        "DiagnosticApp.log line 3: a listing entry without its folder's size line"}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    std::vector<std::size_t> probes;
+    for (const auto& run : read.runs) probes.push_back(run.probes.size());
+    EXPECT_EQ(probes, c.probes) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
+    ASSERT_FALSE(read.runs.empty()) << c.name;
+    EXPECT_TRUE(read.runs.back().complete) << c.name;
+  }
+}
+
+// A hostile log can hold a bad line in every line: each kind is shown three times, then counted.
+TEST(ReturnedLog, NotesOfOneKindAreCounted) {
+  std::string log = kNoClientListings;
+  for (int i = 0; i < 1000; ++i) log += warning("rawTCPDiagnosticZMQCall Initialised");
+  const ReadLog read = readRuns(log);
+  EXPECT_EQ(read.notes, (std::vector<std::string>{
+                            "DiagnosticApp.log line 4: a probe line outside a probe block",
+                            "DiagnosticApp.log line 5: a probe line outside a probe block",
+                            "DiagnosticApp.log line 6: a probe line outside a probe block",
+                            "DiagnosticApp.log: and 997 more line(s) like that: a probe line "
+                            "outside a probe block",
+                        }));
+}
+
+// Re-saved by an editor as UTF-16 (either byte order, with its mark) it reads as the same text.
+TEST(ReturnedLog, AUtf16LogReadsAsItsText) {
+  const std::string text =
+      warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+      warning("rawTCPDiagnosticZMQCall connect error : 10061") +
+      warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:1") +
+      warning("runOfflineSyncProcessDiagnostics: Zo\xC3\xAB \xF0\x9F\x98\x80") +
+      kNoClientListings.substr(kNoClientListings.find('\n') + 1);
+  // "Zoë 😀" as UTF-16: the text is ASCII but for these units.
+  const std::u16string units = u"Zo\u00EB \U0001F600";
+  for (const bool little : {true, false}) {
+    std::string utf16 = little ? "\xFF\xFE" : "\xFE\xFF";
+    const std::string marker = "Zo\xC3\xAB \xF0\x9F\x98\x80";
+    const auto at = text.find(marker);
+    const auto addUnit = [&](char16_t unit) {
+      const char high = static_cast<char>(unit >> 8);
+      const char low = static_cast<char>(unit & 0xFF);
+      utf16 += little ? std::string{low, high} : std::string{high, low};
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (i == at) {
+        for (const char16_t unit : units) addUnit(unit);
+        i += marker.size() - 1;
+      } else {
+        addUnit(static_cast<char16_t>(text[i]));
+      }
+    }
+    const ReadLog read = readRuns(utf16);
+    EXPECT_EQ(read.notes, std::vector<std::string>{
+                              "DiagnosticApp.log was saved as UTF-16 and is read as such"});
+    ASSERT_EQ(read.runs.size(), 1U);
+    EXPECT_EQ(read.runs[0].probes.size(), 1U);
+    ASSERT_FALSE(read.runs[0].listings.empty());
+    EXPECT_EQ(read.runs[0].listings[0].entries, std::vector<std::string>{marker});
+    EXPECT_TRUE(read.runs[0].complete);
+  }
+}
+
 TEST(ReturnedLog, ValidUtf8ReplacesBrokenPiecesAndNuls) {
   EXPECT_EQ(validUtf8(std::string("a\0b\xFF", 4)),
             "a\xEF\xBF\xBD"

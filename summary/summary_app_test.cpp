@@ -290,17 +290,20 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
   }
 }
 
-// Only the first part of a file beyond the bound is read; the log's runs there still count.
-TEST(SummaryApp, AHugeFileIsReadUpToTheBound) {
+// Of a log beyond the bound only its end is read, from its first whole line: the newest run is
+// read whole, the oldest are dropped.
+TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
   const AskedPorts none;
   const FolderSummary whole = summarizeFolder(kFolders + "/three-runs", none);
   ASSERT_EQ(whole.log.runs.size(), 3U);
-  const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 1000);
-  EXPECT_LT(cut.log.runs.size(), 3U);
-  EXPECT_FALSE(cut.log.runs.empty());
+  const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 3174);
+  ASSERT_EQ(cut.log.runs.size(), 1U);
+  EXPECT_EQ(cut.log.runs.back().utcStart, whole.log.runs.back().utcStart);
+  EXPECT_TRUE(cut.log.runs.back().complete);
   ASSERT_FALSE(cut.notes.empty());
-  EXPECT_EQ(cut.notes.front().substr(0, 24), "DiagnosticApp.log holds ");
-  EXPECT_NE(cut.notes.front().find("; only its first 1000 were read"), std::string::npos);
+  EXPECT_EQ(cut.notes.front(),
+            "DiagnosticApp.log holds 8270 bytes; its first 5096 were skipped and the rest read "
+            "from its first whole line on (line numbers count from there)");
 }
 
 // netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got.

@@ -181,9 +181,14 @@ std::string runText(const Run& run, std::size_t number, const AskedPorts& asked,
   for (std::size_t p = 0; p < run.probes.size(); ++p) out += "  " + probeLine(run, p, asked) + "\n";
   out += "  " + clientLine(run) + "\n";
   for (std::size_t l = 0; l < run.listings.size(); ++l) out += listingText(run, l, options);
-  for (const auto& stopped : run.stoppedCommands)
-    out += "  command stopped after " + std::to_string(stopped.seconds) +
-           " s, its output cut short: " + shown(stopped.command) + "\n";
+  for (const auto& stopped : run.stoppedCommands) {
+    out += stopped.outputMiB ? "  command stopped as its output passed " +
+                                   std::to_string(*stopped.outputMiB) + " MiB"
+                             : "  command stopped after " + std::to_string(stopped.seconds) + " s";
+    out += ", its output cut short: " + shown(stopped.command) + "\n";
+  }
+  for (const auto& failure : run.commandFailures)
+    out += "  command failed: " + shown(failure) + "\n";
   return out;
 }
 
@@ -301,8 +306,12 @@ std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
     out += ", \"stopped_commands\": " +
            jsonList(run.stoppedCommands, [](const StoppedCommand& stopped) {
              return "{\"command\": " + json(stopped.command) +
-                    ", \"seconds\": " + std::to_string(stopped.seconds) + "}";
+                    (stopped.outputMiB ? ", \"output_mib\": " + std::to_string(*stopped.outputMiB)
+                                       : ", \"seconds\": " + std::to_string(stopped.seconds)) +
+                    "}";
            });
+    out += ", \"command_failures\": " +
+           jsonList(run.commandFailures, [](const std::string& failure) { return json(failure); });
     out += "}";
   }
   out += runs.empty() ? "],\n" : "\n],\n";

@@ -23,7 +23,8 @@ mapfile -t sources < <(
 # one expression that begins with LogStatement().begin(: everything up to its ";". In it, a
 # literal is taken as it is; a name that a source defines as a constant string literal
 # ("const wchar_t NAME[] = L\"...\"", "const wchar_t* const NAME = L\"...\"") is taken by that
-# literal; and a free function called in it (not a member: "x.f(" and "x->f(" are skipped) that a
+# literal, as is NAME.wideText() of a text of log_texts.h ("constexpr AsciiText NAME = \"...\"");
+# and a free function called in it (not a member: "x.f(" and "x->f(" are skipped) that a
 # source defines gives the literals its body inserts with "<<", and in turn those of the
 # functions called there. Any other use of the logging in this code (g3log's LOG macros, a
 # capture of its own) is reported, since its texts could not be read. Exit status 2 after such a
@@ -128,8 +129,12 @@ log_texts() {
           my @values = exists $defined->{$file} ? @{$defined->{$file}} : map { @$_ } values %$defined;
           emit($file, $_) for @values;
         }
+        # A text of the tool's one home for its texts (log_texts.h), as the tool inserts it.
+        while ($bare =~ /<<\s*(?:\w+::)*(\w+)\s*\.\s*wideText\s*\(/g) {
+          emit($file, $_) for map { @$_ } values %{$constants{$1} // {}};
+        }
         while ($bare =~ /(?<![.>\w])(?:\w+::)*(\w+)\s*\(/g) {
-          next if $1 eq "begin";
+          next if $1 eq "begin" || $1 eq "wideText";
           function_texts($file, $1);
         }
       }

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "log_texts.h"
+
 namespace po = boost::program_options;
 
 namespace DiagnosticApp {
@@ -16,11 +18,11 @@ void rejectPortOutOfRange(int port) {
 
 po::options_description makeOptionsDescription() {
   po::options_description description("Allowed options");
-  description.add_options()                                               //
-      ("help", "produce help message")                                    //
-      ("zmq_sub_port", po::value<int>()->notifier(rejectPortOutOfRange),  //
-       " test ZMQ sub connection")                                        //
-      ("zmq_req_port", po::value<int>()->notifier(rejectPortOutOfRange),  //
+  description.add_options()                                                         //
+      (LogTexts::kHelpOption, "produce help message")                               //
+      (LogTexts::kSubPortOption, po::value<int>()->notifier(rejectPortOutOfRange),  //
+       " test ZMQ sub connection")                                                  //
+      (LogTexts::kReqPortOption, po::value<int>()->notifier(rejectPortOutOfRange),  //
        " test ZMQ req connection");
   return description;
 }

@@ -17,6 +17,10 @@ namespace DiagnosticApp {
 
 void runOfflineSyncProcessDiagnostics();
 
+// Logs the listing of each folder a run lists (log_texts.h), in its order, for the install folder
+// found (empty: none).
+void logFolderListings(const std::wstring& installFolder);
+
 // The four network-state command lines in the order they run, each writing into a file of the
 // folder that logFolder gives when asked for that line (the run passes getLogFolder).
 std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder);

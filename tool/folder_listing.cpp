@@ -1,6 +1,7 @@
 #include "folder_listing.h"
 
 #include "file_system.h"
+#include "log_texts.h"
 #include "tavrin/error_text.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"
@@ -12,8 +13,8 @@ std::vector<std::wstring> OfflineSyncProcessDiagnostics::getFolderListing(
   FolderEntries entries = enumerateFolderEntries(TavrinDesk::joinPath(folder, L"*"));
   if (!entries.opened) {
     TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning)
-        << L"OfflineSyncProcessDiagnostics::getFolderListing()" << L" Folder: " << folder
-        << L" Error: " << TavrinDesk::formatErrorText(entries.errorCode, L"");
+        << LogTexts::kFolderError.wideText() << folder << LogTexts::kFolderErrorSeam.wideText()
+        << TavrinDesk::formatErrorText(entries.errorCode, L"");
     return {};
   }
   return std::move(entries.names);

@@ -2,6 +2,7 @@
 
 #include "file_system.h"
 #include "install_folders.h"
+#include "log_texts.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"
 
@@ -23,7 +24,7 @@ std::wstring selectInstallFolder(const std::wstring& programPath,
     const std::wstring marker = TavrinDesk::joinPath(candidate, kServiceProgramMarker);
     if (marker.empty() || !isFileAt(marker)) continue;
     TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Info)
-        << L"OfflineSyncProcess::readExeParentDirectory path selected: " << candidate;
+        << LogTexts::kPathSelected.wideText() << candidate;
     return candidate;
   }
   return std::wstring();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "log_texts.h"
 #include "sockets.h"
 #include "tavrin/log.h"
 #include "tavrin/text_conversion.h"
@@ -47,52 +48,62 @@ int rawTCPDiagnosticZMQCall(int port) {
   // One byte is kept back from the receive so that the terminating NUL always fits.
   std::array<char, 2000> reply{};
   const int maxReceived = static_cast<int>(reply.size()) - 1;
-  const wchar_t* const prefix = L"rawTCPDiagnosticZMQCall ";
+  namespace Texts = LogTexts;
   static const char request[] = "GET / HTTP/1.1\r\n\r\n";
   const int requestLength = static_cast<int>(sizeof request) - 1;  // no NUL on the wire
 
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Initialising Winsock...";
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kProbeStart.wideText();
   // Declared before the socket, so that the socket is always closed before the clean-up.
   const SocketsLibrary library;
   if (library.startUpError() != 0) {
     LogStatement().begin(LogLevel::Warning)
-        << prefix << L"Failed. Error Code :" << library.startUpError();
+        << Texts::kProbe.wideText() << Texts::kStartUpFailed.wideText() << library.startUpError();
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Initialised";
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kStartedUp.wideText();
 
   StreamSocket socket;
   if (const int code = socket.creationError(); code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"Could not create socket : " << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kSocketFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Socket created.";
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kSocketCreated.wideText();
 
   if (const int code =
           socket.connectToLoopback(static_cast<std::uint16_t>(port), kProbeConnectBound);
       code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"connect error : " << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kConnectFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Connected to 127.0.0.1:" << port;
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kConnected.wideText() << port;
 
   if (const int code = socket.sendOnce(request, requestLength); code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"Send failed : " << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kSendFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Data Send";
+  LogStatement().begin(LogLevel::Warning) << Texts::kProbe.wideText() << Texts::kSent.wideText();
 
   int received = 0;
   if (const int code = socket.receiveOnce(reply.data(), maxReceived, kProbeReceiveBound, received);
       code != 0) {
-    LogStatement().begin(LogLevel::Warning) << prefix << L"recv failed : " << code;
+    LogStatement().begin(LogLevel::Warning)
+        << Texts::kProbe.wideText() << Texts::kReceiveFailed.wideText() << code;
     return 1;
   }
-  LogStatement().begin(LogLevel::Warning) << prefix << L"Reply received";
+  LogStatement().begin(LogLevel::Warning)
+      << Texts::kProbe.wideText() << Texts::kReceived.wideText();
 
   reply[static_cast<std::size_t>(received)] = '\0';
   LogStatement().begin(LogLevel::Warning)
-      << prefix << L"Server resp" << escapeControlCharacters(TavrinDesk::utf8ToWide(reply.data()));
+      << Texts::kProbe.wideText() << Texts::kServerResponse.wideText()
+      << escapeControlCharacters(TavrinDesk::utf8ToWide(reply.data()));
   return 0;
 }
 

@@ -17,6 +17,9 @@ namespace g3integration {
 // out, that LogFile no longer waits at all. The writer then goes ahead without the lock.
 constexpr std::chrono::milliseconds kLogFileLockWait{500};
 
+// What a new log file starts with: the UTF-8 byte-order mark, three bytes.
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 class LogFile {
  public:
   // Opens the file, or creates it; the folder is not created. A file that holds no bytes gets

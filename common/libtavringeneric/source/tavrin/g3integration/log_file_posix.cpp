@@ -13,8 +13,6 @@ namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
 namespace {
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 // Held while the file's size is read and the mark written, so that of several processes opening
 // a new file at once only one writes the mark. Without lock support, or after waiting
 // kLogFileLockWait for it, the file is used unlocked, and mayWait turns false.

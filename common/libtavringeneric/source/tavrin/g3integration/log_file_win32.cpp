@@ -8,8 +8,6 @@ namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
 namespace {
-const char kByteOrderMark[] = "\xEF\xBB\xBF";
-
 // Other processes may append to the same file. A move to the end followed by a write is two
 // steps, so two writers could aim at the same end and overwrite each other's lines; every writer
 // therefore holds a lock on one byte far beyond any real end of the file from the move to the end

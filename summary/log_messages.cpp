@@ -1,0 +1,200 @@
+#include "log_messages.h"
+
+#include <utility>
+
+#include "tavrin/g3integration/log_file.h"
+#include "valid_utf8.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+using TavrinDesk::Log::g3integration::LogLine;
+using TavrinDesk::Log::g3integration::parseLogLine;
+
+constexpr const char* kLogName = "DiagnosticApp.log";
+// Enough of a line to tell its layout: both times, a thread id and the level.
+constexpr std::size_t kHeaderBound = 128;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a log line starts at text's start: "- YYYY-MM-DD " and the rest of the layout.
+bool startsMessage(std::string_view text) {
+  static constexpr std::string_view kStamp = "- 9999-99-99 ";
+  if (text.size() < kStamp.size()) return false;
+  for (std::size_t i = 0; i < kStamp.size(); ++i) {
+    if (kStamp[i] == '9' ? !isDigit(text[i]) : text[i] != kStamp[i]) return false;
+  }
+  return parseLogLine(text.substr(0, kHeaderBound)).has_value();
+}
+
+// Where the next log line starts in line after its start, or npos.
+std::size_t nextStart(std::string_view line, std::size_t from) {
+  for (auto at = line.find("- ", from); at != std::string_view::npos;
+       at = line.find("- ", at + 1)) {
+    if (startsMessage(line.substr(at))) return at;
+  }
+  return std::string_view::npos;
+}
+
+std::string cut(std::string_view text) { return validUtf8(text.substr(0, kTextBound)); }
+
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+class Assembler {
+ public:
+  Assembler(LogNotes& notes, const std::function<void(const Message&)>& sink)
+      : notes_(notes), sink_(sink) {}
+
+  void line(std::string_view physical, std::size_t lineNumber) {
+    std::size_t start = startsMessage(physical) ? 0 : nextStart(physical, 0);
+    if (start == std::string_view::npos) {
+      continuation(physical, lineNumber);
+      return;
+    }
+    if (start > 0) torn(physical.substr(0, start), lineNumber);
+    while (true) {
+      const std::size_t next = nextStart(physical, start + 1);
+      if (next == std::string_view::npos) {
+        begin(physical.substr(start), lineNumber);
+        return;
+      }
+      torn(physical.substr(start, next - start), lineNumber);
+      start = next;
+    }
+  }
+
+  // Hands on the last message; returns the counts and the notes about lines before the first.
+  MessageCounts finish(std::size_t lines) {
+    flush();
+    if (invalidText_)
+      notes_.add(std::string(kLogName) + " holds bytes that are not UTF-8, shown as U+FFFD");
+    if (foreign_ > 0)
+      notes_.add(std::string(kLogName) + ": " + std::to_string(foreign_) +
+                 " line(s) before its first log line are not in the log's layout (first: line " +
+                 std::to_string(firstForeign_) + ")");
+    MessageCounts counts;
+    counts.messages = messages_;
+    counts.lines = lines;
+    return counts;
+  }
+
+ private:
+  void checkText(std::string_view text) {
+    invalidText_ = invalidText_ || validUtf8Length(text) != text.size();
+  }
+
+  void begin(std::string_view text, std::size_t lineNumber) {
+    flush();
+    checkText(text);
+    auto parts = parseLogLine(text.substr(0, kTextBound));
+    if (!parts) return;  // cannot happen: startsMessage said so
+    parts->text = validUtf8(parts->text);
+    if (text.size() > kTextBound)
+      notes_.addAt(kLogName, lineNumber, "a log line longer than its first 64 KiB, cut there");
+    pending_ = Message{lineNumber, std::move(*parts), {}, 0};
+    ++messages_;
+  }
+
+  void continuation(std::string_view text, std::size_t lineNumber) {
+    checkText(text);
+    if (!pending_) {
+      if (!text.empty() && foreign_++ == 0) firstForeign_ = lineNumber;
+      return;
+    }
+    if (pending_->continuedLines++ < kKeptContinuations)
+      pending_->continuation.push_back(cut(text));
+  }
+
+  // The part of a line that a log line starting inside it cut short.
+  void torn(std::string_view text, std::size_t lineNumber) {
+    checkText(text);
+    flush();
+    notes_.addAt(kLogName, lineNumber,
+                 "a line cut short, the next log line glued to it (a crash or power loss); "
+                 "skipped");
+  }
+
+  void flush() {
+    if (pending_) sink_(*pending_);
+    pending_.reset();
+  }
+
+  LogNotes& notes_;
+  const std::function<void(const Message&)>& sink_;
+  std::optional<Message> pending_;
+  std::size_t messages_ = 0;
+  std::size_t foreign_ = 0;
+  std::size_t firstForeign_ = 0;
+  bool invalidText_ = false;
+};
+
+}  // namespace
+
+std::optional<std::string> utf8OfUtf16(std::string_view log) {
+  const bool little = log.substr(0, 2) == "\xFF\xFE";
+  if (!little && log.substr(0, 2) != "\xFE\xFF") return std::nullopt;
+  log.remove_prefix(2);
+  std::string out;
+  out.reserve(log.size() / 2);
+  const auto unitAt = [&](std::size_t i) -> char32_t {
+    const auto a = static_cast<unsigned char>(log[i]);
+    const auto b = static_cast<unsigned char>(log[i + 1]);
+    return little ? (char32_t{b} << 8 | a) : (char32_t{a} << 8 | b);
+  };
+  const std::size_t units = log.size() / 2;
+  for (std::size_t i = 0; i < units; ++i) {
+    char32_t c = unitAt(2 * i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
+      const char32_t trail = unitAt(2 * i + 2);
+      if (trail >= 0xDC00 && trail <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (trail - 0xDC00);
+        ++i;
+      }
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
+    appendUtf8(out, c);
+  }
+  if (log.size() % 2 != 0) appendUtf8(out, 0xFFFD);  // half a unit at a cut end
+  return out;
+}
+
+MessageCounts readMessages(std::string_view log, LogNotes& notes,
+                           const std::function<void(const Message&)>& sink) {
+  const std::string_view bom = TavrinDesk::Log::g3integration::kByteOrderMark;
+  if (log.substr(0, bom.size()) == bom) log.remove_prefix(bom.size());
+  const bool empty = log.find_first_not_of("\r\n") == std::string_view::npos;
+  if (!log.empty() && log.back() != '\n')
+    notes.add(std::string(kLogName) + " ends inside a line: the file may be cut short");
+
+  Assembler assembler(notes, sink);
+  std::size_t lineNumber = 0;
+  while (!log.empty()) {
+    const auto end = log.find('\n');
+    std::string_view physical = log.substr(0, end);
+    log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
+    ++lineNumber;
+    if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
+    assembler.line(physical, lineNumber);
+  }
+  MessageCounts counts = assembler.finish(lineNumber);
+  counts.empty = empty;
+  return counts;
+}
+
+}  // namespace DiagnosticSummary

@@ -1,0 +1,75 @@
+// The tool's own statements for a whole run, formatted as its log file holds them, read back by
+// the reader: the two share their texts (log_texts.h), and this shows they still fit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "diagnostics_run.h"
+#include "install_folders.h"
+#include "offline_sync_process.h"
+#include "port_probe.h"
+#include "returned_log.h"
+#include "tavrin/g3integration/log_file.h"
+#include "tavrin/g3integration/log_line_format.h"
+#include "tavrin/testing/collecting_sink.h"
+#include "tavrin/testing/temp_folder.h"
+#include "tavrin/testing/utf8_path.h"
+#include "testing/loopback_peer.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
+  const TavrinDesk::testing::TempFolder install;
+  std::filesystem::create_directory(install.path() / "DesktopSync");
+  TavrinDesk::testing::writeFile(install.path() / "DesktopSync" / "TavrinSyncService.exe", "");
+  const std::wstring programPath = (install.path() / "DiagnosticApp.exe").wstring();
+  DiagnosticApp::testing::LoopbackPeer greeting({std::string("\xFF", 1)});
+  const DiagnosticApp::testing::ClosedLoopbackPort closed;
+
+  std::string log = TavrinDesk::Log::g3integration::kByteOrderMark;
+  {
+    TavrinDesk::testing::LogCollector collector;
+    DiagnosticApp::rawTCPDiagnosticZMQCall(greeting.port());
+    DiagnosticApp::rawTCPDiagnosticZMQCall(closed.port());
+    const std::wstring found =
+        DiagnosticApp::selectInstallFolder(programPath, [](std::wstring path) {
+          // The marker's relative path has a backslash, which POSIX takes as a name's character.
+          std::replace(path.begin(), path.end(), L'\\', L'/');
+          return std::filesystem::exists(path);
+        });
+    DiagnosticApp::logFolderListings(found);
+    for (const auto& message : collector.finish())
+      log += TavrinDesk::Log::g3integration::formatLogLine(message);
+  }
+
+  const ReadLog read = readRuns(log);
+  EXPECT_EQ(read.notes, std::vector<std::string>{}) << log;
+  ASSERT_EQ(read.runs.size(), 1U) << log;
+  const DiagnosticSummary::Run& run = read.runs[0];
+  ASSERT_EQ(run.probes.size(), 2U);
+  EXPECT_EQ(run.probes[0].verdict, Verdict::Greeting);
+  EXPECT_EQ(run.probes[0].port, static_cast<int>(greeting.port()));
+  EXPECT_EQ(run.probes[1].verdict, Verdict::Refused);
+  EXPECT_EQ(run.probes[1].port, std::nullopt);
+  ASSERT_EQ(run.clientFolder, TavrinDesk::testing::utf8Text(install.path()));
+  ASSERT_EQ(run.listings.size(), 3U);
+  // The install folder's in the run's order, which depends on where the test's folder lies; the
+  // (x86) folders, which this machine lacks, cannot be read.
+  std::size_t installListings = 0;
+  for (const auto& listing : run.listings) {
+    if (listing.folder.rfind(*run.clientFolder, 0) == 0) {
+      ++installListings;
+      EXPECT_EQ(listing.entries, std::vector<std::string>{"TavrinSyncService.exe"});
+      EXPECT_FALSE(listing.error);
+    } else {
+      EXPECT_TRUE(listing.error) << listing.folder;
+    }
+  }
+  EXPECT_EQ(installListings, 1U);
+  EXPECT_TRUE(run.complete);
+}
+
+}  // namespace
+}  // namespace DiagnosticSummary

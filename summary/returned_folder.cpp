@@ -1,0 +1,137 @@
+#include "returned_folder.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "log_texts.h"
+#include "returned_file.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace Texts = DiagnosticApp::LogTexts;
+
+std::string nameOf(std::string_view name) { return std::string(name); }
+
+std::string utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
+}
+
+bool holdsAFile(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::symlink_status(file, error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+std::size_t filesIn(const std::filesystem::path& folder) {
+  return static_cast<std::size_t>(
+      std::count_if(Texts::kFileNames.begin(), Texts::kFileNames.end(),
+                    [&](std::string_view name) { return holdsAFile(folder / nameOf(name)); }));
+}
+
+// The folder given, or the one folder below it that holds the tool's files (the most of them).
+// Links to folders are not followed.
+std::filesystem::path folderToRead(const std::filesystem::path& given, bool& below,
+                                   std::vector<std::string>& notes) {
+  below = false;
+  if (filesIn(given) > 0) return given;
+  std::error_code error;
+  std::vector<std::filesystem::path> holding;
+  for (std::filesystem::directory_iterator it(given, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->symlink_status(error).type() == std::filesystem::file_type::directory &&
+        filesIn(it->path()) > 0)
+      holding.push_back(it->path());
+  }
+  if (holding.empty()) return given;
+  std::sort(holding.begin(), holding.end());
+  std::stable_sort(holding.begin(), holding.end(),
+                   [](const auto& a, const auto& b) { return filesIn(a) > filesIn(b); });
+  if (holding.size() > 1)
+    notes.push_back(std::to_string(holding.size()) +
+                    " folders inside the folder given hold the tool's files; only " +
+                    utf8Name(holding.front().filename()) + " was read");
+  below = true;
+  return holding.front();
+}
+
+// Where the text after skip bytes of a file starts whole: after its first line end. UTF-16's line
+// end is two bytes, at an even place.
+std::size_t firstWholeLine(const std::string& bytes, bool utf16, bool littleEndian) {
+  if (!utf16) {
+    const auto end = bytes.find('\n');
+    return end == std::string::npos ? bytes.size() : end + 1;
+  }
+  const std::string_view lineEnd =
+      littleEndian ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
+  for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
+    if (std::string_view(bytes).substr(at, 2) == lineEnd) return at + 2;
+  }
+  return bytes.size() - bytes.size() % 2;
+}
+
+// The log's last bound bytes, from the first whole line among them, when it is larger.
+std::string readLogEnd(const ReturnedFile& file, std::uintmax_t bound,
+                       std::vector<std::string>& notes) {
+  const std::uintmax_t size = file.size();
+  if (size <= bound) return file.read(0, static_cast<std::size_t>(size));
+  const std::string mark = file.read(0, 2);
+  const bool little = mark == "\xFF\xFE";
+  const bool utf16 = little || mark == "\xFE\xFF";
+  // From one unit before the bound's start, so that a line starting right there counts whole.
+  const std::uintmax_t unit = utf16 ? 2 : 1;
+  const std::uintmax_t start = (size - bound) + (utf16 ? (size - bound) % 2 : 0) - unit;
+  std::string bytes = file.read(start, static_cast<std::size_t>(size - start));
+  const std::size_t whole = firstWholeLine(bytes, utf16, little);
+  bytes.erase(0, whole);
+  notes.push_back(nameOf(Texts::kLogFileName.utf8()) + " holds " + std::to_string(size) +
+                  " bytes; its first " + std::to_string(start + whole) +
+                  " were skipped and the rest read from its first whole line on (line numbers "
+                  "count from there)");
+  // The mark tells the later stages how the text is written.
+  if (utf16) bytes.insert(0, mark);
+  return bytes;
+}
+
+}  // namespace
+
+ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintmax_t fileBound) {
+  std::error_code error;
+  const auto status = std::filesystem::status(given, error);
+  if (error) throw FolderUnreadable(error.message());
+  if (!std::filesystem::is_directory(status)) {
+    const ReturnedFile file(given);
+    if (file.problem().empty() && file.read(0, 4) == "PK\x03\x04")
+      throw FolderUnreadable("a zip file: extract it (Extract All) and give the folder it makes");
+    throw FolderUnreadable("not a folder");
+  }
+  std::filesystem::directory_iterator listing(given, error);
+  if (error) throw FolderUnreadable(error.message());
+
+  ReturnedFolder result;
+  result.folder = folderToRead(given, result.below, result.notes);
+  for (const std::string_view name : Texts::kFileNames) {
+    const auto path = result.folder / nameOf(name);
+    if (!holdsAFile(path)) continue;
+    result.found.push_back(nameOf(name));
+    const bool isLog = name == Texts::kLogFileName.utf8();
+    if (!isLog && name != Texts::kNetworkCommands[Texts::kConnectionsCommand].file) continue;
+    const ReturnedFile file(path);
+    if (!file.problem().empty()) {
+      result.notes.push_back(nameOf(name) + " cannot be read: " + file.problem());
+      continue;
+    }
+    if (isLog) {
+      result.log = readLogEnd(file, fileBound, result.notes);
+      continue;
+    }
+    if (file.size() > fileBound)
+      result.notes.push_back(nameOf(name) + " holds " + std::to_string(file.size()) +
+                             " bytes; only its first " + std::to_string(fileBound) + " were read");
+    result.connections = file.read(0, static_cast<std::size_t>(std::min(file.size(), fileBound)));
+  }
+  return result;
+}
+
+}  // namespace DiagnosticSummary
