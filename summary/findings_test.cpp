@@ -8,7 +8,8 @@
 namespace DiagnosticSummary {
 namespace {
 
-const std::vector<std::string> kAllFiles(std::begin(kToolFiles), std::end(kToolFiles));
+const std::vector<std::string> kAllFiles = {"DiagnosticApp.log", "netstat1.log", "netstat2.log",
+                                            "netstat3.log", "netstat4.log"};
 const AskedPorts kBoth{5001, 5002};
 
 PortProbe probe(std::optional<int> port, Verdict verdict, std::string detail = "") {
@@ -45,7 +46,13 @@ TEST(Findings, EachOutcomeGetsItsCodes) {
   rejected.log.runs.clear();
   rejected.log.empty = true;
   FolderSummary stopped = folder({});
-  stopped.log.runs.back().stoppedCommands.push_back({"netstat.exe -a -o > \"C:\\l\\n.log\"", 120});
+  stopped.log.runs.back().stoppedCommands.push_back(
+      {"netstat.exe -a -o > \"C:\\l\\n.log\"", 120, std::nullopt});
+  FolderSummary capped = folder({});
+  capped.log.runs.back().stoppedCommands.push_back({"netstat.exe -r > \"C:\\l\\n.log\"", 0, 64});
+  FolderSummary notStarted = folder({});
+  notStarted.log.runs.back().commandFailures.push_back(
+      "command not started: netsh firewall show state > \"C:\\l\\n.log\" Error: Error 2: x");
   const auto greeting = probe(5001, Verdict::Greeting);
   const auto greetingReq = probe(5002, Verdict::Greeting);
   struct Case {
@@ -95,6 +102,8 @@ TEST(Findings, EachOutcomeGetsItsCodes) {
        kBoth,
        {"other-port"}},
       {"a command stopped", stopped, {}, {"command-stopped"}},
+      {"a command's output capped", capped, {}, {"command-capped"}},
+      {"a command not started", notStarted, {}, {"command-failed"}},
       {"a listener on a silent port",
        folder({probe(5001, Verdict::Silent), greetingReq}, true,
               {{"zmq_sub_port", 5001, {listening(4242)}}}),

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "log_texts.h"
 #include "tavrin/g3integration/log_file.h"
 #include "valid_utf8.h"
 
@@ -11,7 +12,7 @@ namespace {
 using TavrinDesk::Log::g3integration::LogLine;
 using TavrinDesk::Log::g3integration::parseLogLine;
 
-constexpr const char* kLogName = "DiagnosticApp.log";
+constexpr std::string_view kLogName = DiagnosticApp::LogTexts::kLogFileName.utf8();
 // Enough of a line to tell its layout: both times, a thread id and the level.
 constexpr std::size_t kHeaderBound = 128;
 

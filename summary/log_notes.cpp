@@ -7,12 +7,12 @@ namespace DiagnosticSummary {
 
 void LogNotes::add(std::string text) { notes_.push_back(std::move(text)); }
 
-void LogNotes::addAt(const std::string& file, std::size_t lineNumber, const std::string& what) {
+void LogNotes::addAt(std::string_view file, std::size_t lineNumber, const std::string& what) {
   Kind& kind = kinds_[what];
   if (kind.count++ >= kShownPerKind) return;
   kind.lastShown = notes_.size();
   kind.file = file;
-  notes_.push_back(file + " line " + std::to_string(lineNumber) + ": " + what);
+  notes_.push_back(std::string(file) + " line " + std::to_string(lineNumber) + ": " + what);
 }
 
 std::vector<std::string> LogNotes::take() {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DiagnosticSummary {
@@ -19,7 +20,7 @@ class LogNotes {
   // A note of its own kind.
   void add(std::string text);
   // A note about one line of file, of a kind named by what.
-  void addAt(const std::string& file, std::size_t lineNumber, const std::string& what);
+  void addAt(std::string_view file, std::size_t lineNumber, const std::string& what);
 
   // The notes in the order they were made, each kind's count after its last shown note.
   std::vector<std::string> take();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "diagnostics_run.h"
@@ -40,6 +42,11 @@ TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
           return std::filesystem::exists(path);
         });
     DiagnosticApp::logFolderListings(found);
+    // A command the runner cannot start: its failure line follows the listings.
+    DiagnosticApp::runNetworkStateCommands(
+        {"no-such-program-7f3a -r > \"" + TavrinDesk::testing::utf8Text(install.path()) +
+         "\\n.log\""},
+        {std::chrono::seconds(5), std::uint64_t{1} << 20});
     for (const auto& message : collector.finish())
       log += TavrinDesk::Log::g3integration::formatLogLine(message);
   }
@@ -69,6 +76,9 @@ TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
   }
   EXPECT_EQ(installListings, 1U);
   EXPECT_TRUE(run.complete);
+  ASSERT_EQ(run.commandFailures.size(), 1U);
+  EXPECT_EQ(run.commandFailures[0].rfind("command not started: no-such-program-7f3a -r > ", 0), 0U)
+      << run.commandFailures[0];
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "log_texts.h"
+
 namespace DiagnosticSummary {
 namespace {
 
@@ -125,9 +127,11 @@ Finding portsNotProbedFinding(const AskedPorts& asked) {
 Finding portNotProbedFinding(const AskedPorts& asked, const std::optional<PortName>& tested) {
   std::string seen = "The tool tested only one of the two ports";
   if (tested && tested->option) {
-    const bool sub = std::string(tested->option) == "zmq_sub_port";
-    seen += ", " + portText(*tested) + ", not port " + number(sub ? asked.req : asked.sub) + " (" +
-            (sub ? "zmq_req_port" : "zmq_sub_port") + ")";
+    const bool sub = std::string(tested->option) == DiagnosticApp::LogTexts::kSubPortOption;
+    seen +=
+        ", " + portText(*tested) + ", not port " + number(sub ? asked.req : asked.sub) + " (" +
+        (sub ? DiagnosticApp::LogTexts::kReqPortOption : DiagnosticApp::LogTexts::kSubPortOption) +
+        ")";
   }
   return finding("port-not-probed", {seen + "."}, {retry(asked), sendAll()});
 }

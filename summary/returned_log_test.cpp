@@ -85,7 +85,8 @@ TEST(ReturnedLog, AStoppedCommandBelongsToTheRunBeforeIt) {
   struct Case {
     const char* name;
     std::string log;
-    std::vector<std::vector<std::string>> stopped;  // per run: "<seconds> <command>"
+    // Per run: "<seconds> <command>", "<MiB> MiB <command>" or "failed: <what was logged>".
+    std::vector<std::vector<std::string>> stopped;
     std::vector<std::string> notes;
   };
   const Case cases[] = {
@@ -97,6 +98,18 @@ TEST(ReturnedLog, AStoppedCommandBelongsToTheRunBeforeIt) {
        kNoClientListings + kNoClientListings + stoppedLine("120", netstat2) +
            stoppedLine("5", netstat4),
        {{}, {"120 " + netstat2, "5 " + netstat4}},
+       {}},
+      {"stopped at the output limit, and a command that failed to start",
+       kNoClientListings +
+           warning("runOfflineSyncProcessDiagnostics: command stopped as its output passed 64 "
+                   "MiB, its output up to there kept: " +
+                   netstat2) +
+           warning("runOfflineSyncProcessDiagnostics: command not started: " + netstat4 +
+                   " Error: Error 2: The system cannot find the file specified.") +
+           kNoClientListings,
+       {{"64 MiB " + netstat2, "failed: command not started: " + netstat4 +
+                                   " Error: Error 2: The system cannot find the file specified."},
+        {}},
        {}},
       {"before any listing",
        stoppedLine("120", netstat2) + kNoClientListings,
@@ -114,7 +127,11 @@ TEST(ReturnedLog, AStoppedCommandBelongsToTheRunBeforeIt) {
       EXPECT_TRUE(run.complete) << c.name;
       stopped.emplace_back();
       for (const auto& command : run.stoppedCommands)
-        stopped.back().push_back(std::to_string(command.seconds) + " " + command.command);
+        stopped.back().push_back(
+            command.outputMiB ? std::to_string(*command.outputMiB) + " MiB " + command.command
+                              : std::to_string(command.seconds) + " " + command.command);
+      for (const auto& failure : run.commandFailures)
+        stopped.back().push_back("failed: " + failure);
     }
     EXPECT_EQ(stopped, c.stopped) << c.name;
     EXPECT_EQ(read.notes, c.notes) << c.name;

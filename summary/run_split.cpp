@@ -13,7 +13,7 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-constexpr const char* kLogName = "DiagnosticApp.log";
+constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
@@ -176,14 +176,16 @@ void RunSplitter::readStoppedCommand(const Message& message, std::string_view re
   const auto seam = rest.find(seamText);
   const auto limit = seam == std::string_view::npos ? std::nullopt : number(rest.substr(0, seam));
   if (!limit) {
-    note(message.lineNumber, "a stopped command without its limit");
+    note(message.lineNumber, forOutput ? "a stopped command without its output limit"
+                                       : "a stopped command without its time");
     return;
   }
   if (!run_ || phase_ != Phase::Listings) {
     note(message.lineNumber, "a stopped command before its run's listings");
     return;
   }
-  StoppedCommand stopped{std::string(rest.substr(seam + seamText.size()))};
+  StoppedCommand stopped;
+  stopped.command = std::string(rest.substr(seam + seamText.size()));
   if (forOutput) {
     stopped.outputMiB = *limit;
   } else {

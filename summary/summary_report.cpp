@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "log_texts.h"
+
 namespace DiagnosticSummary {
 namespace {
 
@@ -104,8 +106,9 @@ std::string headline(const FolderSummary& summary, const AskedPorts& asked) {
                     std::to_string(runs.size()) + ", started " + run.utcStart + " UTC (local " +
                     run.localStart + ")\n";
   std::vector<bool> shownProbe(run.probes.size(), false);
-  const std::pair<const char*, std::optional<int>> options[] = {{"zmq_sub_port", asked.sub},
-                                                                {"zmq_req_port", asked.req}};
+  const std::pair<const char*, std::optional<int>> options[] = {
+      {DiagnosticApp::LogTexts::kSubPortOption, asked.sub},
+      {DiagnosticApp::LogTexts::kReqPortOption, asked.req}};
   for (const auto& [option, port] : options) {
     if (!port) continue;
     bool found = false;
