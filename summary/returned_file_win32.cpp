@@ -7,20 +7,13 @@
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticSummary {
-namespace {
-
-HANDLE handleOf(std::intptr_t value) {
-  return reinterpret_cast<HANDLE>(value);  // NOLINT(performance-no-int-to-ptr): a HANDLE's value
-}
-
-}  // namespace
 
 ReturnedFile::ReturnedFile(const std::filesystem::path& file)
     // FILE_FLAG_OPEN_REPARSE_POINT: a link or junction is opened itself, never followed.
-    : file_(reinterpret_cast<std::intptr_t>(CreateFileW(
-          file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-          nullptr))) {
+    : file_(CreateFileW(file.c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                        nullptr)) {
   if (!file_.valid()) {
     const DWORD error = GetLastError();
     exists_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
@@ -28,8 +21,8 @@ ReturnedFile::ReturnedFile(const std::filesystem::path& file)
     return;
   }
   BY_HANDLE_FILE_INFORMATION information{};
-  if (GetFileType(handleOf(file_.get())) != FILE_TYPE_DISK ||
-      !GetFileInformationByHandle(handleOf(file_.get()), &information)) {
+  if (GetFileType(file_.get()) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file_.get(), &information)) {
     problem_ = "not a regular file";
   } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     problem_ = "a link, not followed";
@@ -50,8 +43,7 @@ std::string ReturnedFile::read(std::uintmax_t offset, std::size_t length) const 
     position.OffsetHigh = static_cast<DWORD>(at >> 32);
     const auto chunk = static_cast<DWORD>(std::min<std::size_t>(length - done, 1U << 30));
     DWORD got = 0;
-    if (!ReadFile(handleOf(file_.get()), bytes.data() + done, chunk, &got, &position) || got == 0)
-      break;
+    if (!ReadFile(file_.get(), bytes.data() + done, chunk, &got, &position) || got == 0) break;
     done += got;
   }
   bytes.resize(done);
