@@ -23,7 +23,7 @@ import subprocess
 import sys
 
 PROJECT_FOLDERS = ("tool", "summary", "common", "compat", "tests", "bench", "fuzz")
-SYSTEM_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h)$", re.IGNORECASE)
+WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h)$", re.IGNORECASE)
 
 
 def compiled_files(database):
@@ -57,7 +57,7 @@ def compiles_differently(entry, inputs):
     included = inputs.get(object_of(entry))
     if not included:
         return True
-    return any(SYSTEM_HEADERS.search(path) for path in included)
+    return any(WINDOWS_HEADERS.search(path) for path in included)
 
 
 def project_path(path, top):
