@@ -45,6 +45,7 @@ function(diagnosticapp_add_test_program name)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${name}
              COMMAND ${DIAGNOSTICAPP_TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK ${DIAGNOSTICAPP_WINE_LOCK})
   else()
     # g3log drops a statement made while no worker is active, saying so on standard error: a
     # test that makes one no longer checks what it meant to.

@@ -8,3 +8,15 @@ count_tests() {
   tests_failed=${BASH_REMATCH[1]}
   tests_passed=$((BASH_REMATCH[2] - tests_failed))
 }
+
+# slow_tests FILE SECONDS: the tests in CTest's output in FILE that took SECONDS or more, the
+# slowest first, one "  NAME  N s" line each.
+slow_tests() {
+  awk -v least="$2" '
+    / Test +#[0-9]+: / && $NF == "sec" {
+      name = $0
+      sub(/.* Test +#[0-9]+: /, "", name)
+      sub(/ .*/, "", name)
+      if ($(NF - 1) + 0 >= least) printf "%d %s\n", $(NF - 1) + 0.5, name
+    }' "$1" | sort -rn | awk '{ printf "  %-28s %5d s\n", $2, $1 }'
+}

@@ -9,25 +9,64 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 source scripts/ctest-summary.sh
 
+# Where the time goes, printed at the end: each step's wall time and each slow test's.
+times=()
+took() { times+=("$(printf '%-16s %5d s' "$1" $((SECONDS - $2)))"); }
+
+start=$SECONDS
 bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
+took set-up "$start"
 
 WINEPREFIX=$(mktemp -d /tmp/diagnosticapp-wine.XXXXXX)
 export WINEPREFIX
 trap '/usr/lib/wine/wineserver -k >/dev/null 2>&1; rm -rf "$WINEPREFIX"' EXIT
 # Creating the prefix takes a while; do it once, before any test is timed.
+start=$SECONDS
 cmake/wine-run.sh
+took "Wine prefix" "$start"
+
+# workflow PRESET: the preset's workflow (CMakePresets.json), which configures, builds and runs its
+# tests; its output into build/PRESET/workflow.out, its exit status and wall time into
+# build/PRESET/workflow.result.
+workflow() {
+  local preset=$1 start=$SECONDS
+  cmake --workflow --preset "$preset" >"build/$preset/workflow.out" 2>&1
+  echo "$? $((SECONDS - start))" >"build/$preset/workflow.result"
+}
+posix_presets=(posix-debug posix-release posix-tsan posix-fuzz)
+presets=("${posix_presets[@]}" windows-release)
+for preset in "${presets[@]}"; do
+  mkdir -p "build/$preset"
+  rm -f "build/$preset/workflow.result"
+  : >"build/$preset/workflow.out"
+done
+
+# Each workflow runs its tests two at a time: the fuzzers each on a core of its own for their
+# bounded time; under Wine those that share the prefix one at a time, beside those that need none.
+# The Windows build and its tests run beside the POSIX presets: much of their time is spent
+# waiting (on Wine, on the hung command's bound) or on one core (links, configures), and the two
+# together keep both cores busy. windows-release's clang-tidy reads only what the POSIX lint cannot
+# see, by posix-release's compile database: that preset is configured first.
+cmake --preset posix-release >/dev/null 2>&1
+workflow windows-release &
+windows=$!
+for preset in "${posix_presets[@]}"; do
+  echo "=== $preset"
+  workflow "$preset" &
+  tail -n +1 --pid=$! -f "build/$preset/workflow.out"
+done
+wait "$windows"
+echo "=== windows-release (it ran beside the POSIX presets)"
+cat build/windows-release/workflow.out
 
 passed=0
 failed=0
 status=0
-# Each preset's workflow (CMakePresets.json) configures, builds and runs its tests, two at a time;
-# one at a time for the fuzzers, which each want a whole core, and under Wine, where the tests
-# share one prefix.
-for preset in posix-debug posix-release posix-tsan posix-fuzz windows-release; do
-  echo "=== $preset"
-  mkdir -p "build/$preset"
-  cmake --workflow --preset "$preset" 2>&1 | tee "build/$preset/workflow.out"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || status=1
+for preset in "${presets[@]}"; do
+  { read -r code seconds <"build/$preset/workflow.result"; } 2>/dev/null || { code=1; seconds=0; }
+  [ "$code" -eq 0 ] || status=1
+  times+=("$(printf '%-16s %5d s' "$preset" "$seconds")")
+  times+=("$(slow_tests "build/$preset/workflow.out" 30)")
   if count_tests "build/$preset/workflow.out"; then
     passed=$((passed + tests_passed))
     failed=$((failed + tests_failed))
@@ -37,5 +76,9 @@ for preset in posix-debug posix-release posix-tsan posix-fuzz windows-release; d
   fi
 done
 
+echo "=== wall time of each step (a preset's: configure, build and tests), and its tests of 30 s or more;"
+echo "=== windows-release ran beside the POSIX presets, so the total is less than their sum"
+printf '%s\n' "${times[@]}" | sed '/^$/d'
+printf '%-16s %5d s\n' total "$SECONDS"
 echo "tests: $passed passed, $failed failed"
 exit "$status"

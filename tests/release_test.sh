@@ -3,18 +3,18 @@
 # folders, minutes apart: each makes the zip and SHA256SUMS that sha256sum -c accepts, with the
 # files a user needs in a fixed order, time and permissions; the two zips and exes are byte for
 # byte the same and name no folder of the machines that built them; each says that it is
-# unsigned. Then one is signed with a throwaway certificate: the signature verifies, the signed
-# exe still runs, the release no longer says unsigned, and the certificate's password appears
-# nowhere: not in the output, not on any command line.
+# unsigned. Then one is signed with a throwaway certificate: the signature verifies, the release
+# no longer says unsigned, and the certificate's password appears nowhere: not in the output, not
+# on any command line. The signed exe is copied to SIGNED_COPY for signed_release_test.sh, which
+# runs it under Wine: this test runs no Windows program, so it needs no Wine prefix.
 # The commit is the source folder's tracked files as they are now (git stash create), so that
 # uncommitted changes are tested too.
-# Usage: release_test.sh SOURCE VERSION [RUNNER...]   (VERSION: the project's, e.g. 1.0.0)
+# Usage: release_test.sh SOURCE VERSION SIGNED_COPY   (VERSION: the project's, e.g. 1.0.0)
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$1" && pwd)
 version=$2
-shift 2
-runner=("$@")
+signed_copy=$3
+rm -f "$signed_copy"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
@@ -148,11 +148,8 @@ if DIAGNOSTICAPP_SIGN_PASSWORD=$password PATH="$scratch/bin:$PATH" release "$sec
   (cd "$second/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold the signed files"
   unzip -p "$second/dist/$zip_name" "$name/DiagnosticApp.exe" | cmp -s - "$signed" ||
     fail "the zip does not hold the signed exe"
-  # It still starts: --help prints the options and exits 1.
-  "${runner[@]}" "$signed" --help >"$scratch/help.out" 2>&1
-  code=$?
-  [ "$code" -eq 1 ] && cmp -s "$scratch/help.out" "$here/help.txt" ||
-    fail "the signed exe, given --help, exited $code and printed: $(head -c 300 "$scratch/help.out")"
+  mkdir -p "$(dirname "$signed_copy")" && cp "$signed" "$signed_copy" ||
+    fail "cannot copy the signed exe to $signed_copy"
 else
   cat "$scratch/signed.out"
   fail "the signed release failed"

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Which of a build's source files clang-tidy reads, in two groups.
+
+Prints two lines, `code REGEX` and `tests REGEX`, each REGEX matching exactly the files of its
+group (or nothing, when the group is empty). The files are those of the build's
+compile_commands.json below the project's folders in TOP. Files of tests (`*_test.cpp`,
+what a `testing/` folder holds, the programs in `tests/`) form the second group.
+
+With OTHER_COMPILE_COMMANDS (the compile database of another build whose lint covers its files),
+when that file exists, a file that build also compiles is left out unless it compiles
+differently here: unless this build's record of what it includes (ninja's) names a Windows header
+(`windows.h`, `winsock2.h`) or a header of the project's own for one system (`*_win32.h`), or
+there is no such record. The project's portable files branch on no system, so what differs
+between the two builds is the system code they reach.
+
+Usage: clang-tidy-files.py BUILD_DIR TOP [OTHER_COMPILE_COMMANDS]
+"""
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+PROJECT_FOLDERS = ("tool", "summary", "common", "compat", "tests", "bench", "fuzz")
+WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h)$", re.IGNORECASE)
+
+
+def compiled_files(database):
+    with open(database, encoding="utf-8") as stream:
+        return json.load(stream)
+
+
+def included_by_object(build):
+    """ninja's record of each object's inputs: object path -> list of files."""
+    listing = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True,
+                             capture_output=True, text=True).stdout
+    inputs = {}
+    current = None
+    for line in listing.splitlines():
+        if line and not line[0].isspace():
+            current = line.split(":", 1)[0]
+            inputs[current] = []
+        elif line.strip() and current is not None:
+            inputs[current].append(line.strip())
+    return inputs
+
+
+def object_of(entry):
+    arguments = entry.get("arguments") or shlex.split(entry["command"])
+    if "-o" in arguments:
+        return arguments[arguments.index("-o") + 1]
+    return None
+
+
+def compiles_differently(entry, inputs):
+    included = inputs.get(object_of(entry))
+    if not included:
+        return True
+    return any(WINDOWS_HEADERS.search(path) for path in included)
+
+
+def project_path(path, top):
+    """The path below TOP when it is a source file of the project's folders, else None."""
+    relative = os.path.relpath(path, top)
+    if relative.split(os.sep)[0] in PROJECT_FOLDERS and relative.endswith(".cpp"):
+        return relative
+    return None
+
+
+def is_test(relative):
+    parts = relative.split(os.sep)
+    return parts[-1].endswith("_test.cpp") or "testing" in parts[:-1] or parts[0] == "tests"
+
+
+def main():
+    build, top = sys.argv[1], os.path.abspath(sys.argv[2])
+    entries = [e for e in compiled_files(os.path.join(build, "compile_commands.json"))
+               if project_path(e["file"], top)]
+    if len(sys.argv) > 3 and os.path.exists(sys.argv[3]):
+        seen = {e["file"] for e in compiled_files(sys.argv[3])}
+        inputs = included_by_object(build)
+        entries = [e for e in entries
+                   if e["file"] not in seen or compiles_differently(e, inputs)]
+    groups = {"code": [], "tests": []}
+    for entry in entries:
+        group = "tests" if is_test(project_path(entry["file"], top)) else "code"
+        groups[group].append(entry["file"])
+    for name, files in groups.items():
+        pattern = "|".join(re.escape(f) for f in sorted(set(files))) or "(?!)"
+        print(f"{name} ^({pattern})$")
+
+
+main()
