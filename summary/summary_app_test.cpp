@@ -66,6 +66,27 @@ TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
   }
 }
 
+// A zip of a recorded folder, as Explorer makes it (testing/make_zips.sh), gives the folder's
+// summary and says which zip and which folder inside it was read.
+TEST(SummaryApp, AZipGivesItsFoldersSummary) {
+  const std::string zips = DIAGNOSTICSUMMARY_ZIPS;
+  const std::pair<const char*, const char*> cases[] = {
+      {"greeting-below.zip",
+       "the tool's files were read from the zip greeting-below.zip, from its folder logs"},
+      {"greeting-top.zip",
+       "the tool's files were read from the zip greeting-top.zip, from its top"},
+  };
+  for (const auto& [zip, note] : cases) {
+    auto args = argsOf("greeting");
+    args.push_back(zips + "/" + zip);
+    const Result result = run(args);
+    EXPECT_EQ(result.code, 0) << zip;
+    EXPECT_EQ(result.err, "") << zip;
+    EXPECT_EQ(result.out, readFile(kFolders + "/greeting.txt") + "\nNotes:\n  " + note + "\n")
+        << zip;
+  }
+}
+
 // The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
