@@ -144,7 +144,7 @@ Inflated inflateEntry(unzFile zip, std::uintmax_t keep, bool keepEnd, std::uintm
     result.problem = problemOf(entry.result());
     return result;
   }
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024> chunk{};
   const auto capacity = static_cast<std::size_t>(keep);
   for (;;) {
     const int got = unzReadCurrentFile(zip, chunk.data(), static_cast<unsigned>(chunk.size()));
