@@ -270,9 +270,13 @@ ReturnedFolder readReturnedZip(const std::filesystem::path& zip, std::uintmax_t 
     const bool isLog = fileName == Texts::kLogFileName.utf8();
     if (!isLog && fileName != Texts::kNetworkCommands[Texts::kConnectionsCommand].file) continue;
     auto position = entry->second;
+    unz_file_info64 info{};
     Inflated read;
-    if (unzGoToFilePos64(handle, &position) != UNZ_OK)
+    if (unzGoToFilePos64(handle, &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
       read.problem = problemOf(UNZ_BADZIPFILE);
+    else if ((info.flag & 1U) != 0)  // no password is known here
+      read.problem = "it is encrypted";
     else
       read = isLog ? inflateEntry(handle, fileBound + 2, true, limit)
                    : inflateEntry(handle, fileBound, false, limit);
@@ -281,8 +285,6 @@ ReturnedFolder readReturnedZip(const std::filesystem::path& zip, std::uintmax_t 
       continue;
     }
     if (!isLog) {
-      unz_file_info64 info{};
-      unzGetCurrentFileInfo64(handle, &info, nullptr, 0, nullptr, 0, nullptr, 0);
       if (read.more) result.notes.push_back(connectionsCutNote(info.uncompressed_size, fileBound));
       result.connections = std::move(read.bytes);
       continue;

@@ -6,6 +6,7 @@
 #   greeting-top.zip    the five files at the top
 #   damaged.zip         greeting-below.zip with bytes of the log's deflate data overwritten
 #   escaping.zip        the log named ../DiagnosticApp.log
+#   encrypted.zip       logs/DiagnosticApp.log encrypted (with a password)
 #   bomb.zip            logs/DiagnosticApp.log of 1 MiB of zeros (inflates ~1000 times)
 # Usage: make_zips.sh
 set -euo pipefail
@@ -30,6 +31,8 @@ touch -d '2026-12-17 07:36:00' "$work/zz/DiagnosticApp.log"
 (cd "$work" && zip -q -X -D "$out/escaping.zip" zz/DiagnosticApp.log)
 # zip stores no ../ names: rename in place (same length; names are not checksummed).
 perl -pi -e 's{zz/DiagnosticApp\.log}{../DiagnosticApp.log}g' "$out/escaping.zip"
+
+(cd "$work" && zip -q -X -D -P secret "$out/encrypted.zip" logs/DiagnosticApp.log)
 
 head -c $((1024 * 1024)) /dev/zero >"$work/logs/DiagnosticApp.log"
 touch -d '2026-12-17 07:36:00' "$work/logs/DiagnosticApp.log"
