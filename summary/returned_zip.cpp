@@ -137,8 +137,12 @@ struct Inflated {
 };
 
 // Inflates the current entry. keepEnd: keep its last `keep` bytes (a ring) rather than its first.
-Inflated inflateEntry(unzFile zip, std::uintmax_t keep, bool keepEnd, std::uintmax_t limit) {
+Inflated inflateEntry(unzFile zip, std::uintmax_t keep, bool keepEnd, std::uintmax_t limit,
+                      std::uintmax_t declared) {
   Inflated result;
+  // minizip inflates no more than the size the entry declares: reserved once, exactly, so that
+  // growing never doubles the bound.
+  result.bytes.reserve(static_cast<std::size_t>(std::min(keep, declared)));
   OpenEntry entry(zip);
   if (entry.result() != UNZ_OK) {
     result.problem = problemOf(entry.result());
@@ -278,8 +282,8 @@ ReturnedFolder readReturnedZip(const std::filesystem::path& zip, std::uintmax_t 
     else if ((info.flag & 1U) != 0)  // no password is known here
       read.problem = "it is encrypted";
     else
-      read = isLog ? inflateEntry(handle, fileBound + 2, true, limit)
-                   : inflateEntry(handle, fileBound, false, limit);
+      read = isLog ? inflateEntry(handle, fileBound + 2, true, limit, info.uncompressed_size)
+                   : inflateEntry(handle, fileBound, false, limit, info.uncompressed_size);
     if (!read.problem.empty()) {
       result.notes.push_back(std::string(fileName) + " in the zip cannot be read: " + read.problem);
       continue;
