@@ -1,4 +1,4 @@
-# Boost, GoogleTest and g3log for the two builds.
+# Boost, GoogleTest, minizip over zlib and g3log for the two builds.
 
 if(WIN32)
   # Debian ships no mingw Boost: the header-only parts come from the host's headers (through a
@@ -17,6 +17,19 @@ if(WIN32)
   add_library(Boost::headers ALIAS boost_headers)
   add_library(Boost::program_options ALIAS boost_program_options)
 
+  # zlib from Debian's mingw package, linked statically so that the exe imports no zlib1.dll;
+  # minizip's unzip part compiled from Debian's sources (Debian ships no mingw minizip).
+  set(minizip_src "${DIAGNOSTICAPP_DEPS}/minizip/src")
+  if(NOT EXISTS "${minizip_src}/unzip.c")
+    message(FATAL_ERROR "minizip sources missing: run scripts/setup.sh first")
+  endif()
+  find_library(zlib_static NAMES libz.a REQUIRED)
+  add_library(minizip STATIC "${minizip_src}/unzip.c" "${minizip_src}/ioapi.c")
+  target_include_directories(minizip SYSTEM PUBLIC "${minizip_src}")
+  target_link_libraries(minizip PUBLIC "${zlib_static}")
+  target_compile_options(minizip PRIVATE -w)
+  add_library(Minizip::minizip ALIAS minizip)
+
   # GoogleTest from Debian's sources, built with the same compiler.
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -26,6 +39,12 @@ else()
   find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
   find_package(GTest REQUIRED)
   find_package(Threads REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
+  find_package(ZLIB REQUIRED)
+  add_library(minizip INTERFACE)
+  target_link_libraries(minizip INTERFACE PkgConfig::minizip ZLIB::ZLIB)
+  add_library(Minizip::minizip ALIAS minizip)
 endif()
 
 # An installed g3log in place of the stand-in: found here, at the top, so that its imported target

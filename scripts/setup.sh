@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything both builds need on a fresh Debian 12 machine (run as root), and fetches the
-# Boost.ProgramOptions sources that the mingw build compiles. A second run downloads nothing.
+# Boost.ProgramOptions and minizip sources that the mingw build compiles. A second run downloads nothing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
@@ -15,6 +15,7 @@ packages=(
   dpkg-dev xz-utils
   icoutils libxml2-utils
   git zip unzip osslsigncode openssl
+  libminizip-dev zlib1g-dev libz-mingw-w64-dev
 )
 
 missing=()
@@ -49,6 +50,21 @@ SOURCES
   tarball=$(ls "$work"/boost1.74_*.orig.tar.* | head -n 1)
   tar -xf "$tarball" -C "$work" --wildcards '*/libs/program_options/src/*.cpp'
   cp "$work"/*/libs/program_options/src/*.cpp "$po_src/"
+fi
+
+# minizip for mingw: Debian ships zlib for mingw but no minizip, so its unzip sources come from
+# the host's minizip source package, with Debian's patches applied, and the Windows build compiles
+# them. Only what reading a zip needs is kept.
+mz_src="$deps/minizip/src"
+if [ ! -f "$mz_src/unzip.c" ]; then
+  work="$deps/minizip-source"
+  mkdir -p "$work" "$mz_src"
+  (cd "$work" && [ -n "$(ls minizip_*.dsc 2>/dev/null)" ] || apt-get source --download-only minizip)
+  rm -rf "$work/extracted"
+  (cd "$work" && dpkg-source --no-check -x "$(ls minizip_*.dsc | head -n 1)" extracted >/dev/null)
+  for f in unzip.c unzip.h ioapi.c ioapi.h crypt.h; do
+    cp "$work/extracted/$f" "$mz_src/"
+  done
 fi
 
 # mingw must see the host's Boost headers, but never the rest of /usr/include.

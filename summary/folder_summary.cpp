@@ -49,7 +49,12 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
   FolderSummary summary;
   summary.filesFound = std::move(returned.found);
   summary.notes = std::move(returned.notes);
-  if (returned.below)
+  if (!returned.zip.empty())
+    summary.notes.push_back(
+        "the tool's files were read from the zip " + utf8Name(returned.zip.filename()) +
+        (returned.below ? ", from its folder " + utf8Name(returned.folder.filename())
+                        : std::string(", from its top")));
+  else if (returned.below)
     summary.notes.push_back("the tool's files were read from the folder " +
                             utf8Name(returned.folder.filename()) + " inside the folder given");
   if (returned.log) summary.log = readRuns(*returned.log);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#include "log_end.h"
 #include "log_texts.h"
 #include "returned_file.h"
+#include "returned_zip.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -56,42 +58,15 @@ std::filesystem::path folderToRead(const std::filesystem::path& given, bool& bel
   return holding.front();
 }
 
-// Where the text after skip bytes of a file starts whole: after its first line end. UTF-16's line
-// end is two bytes, at an even place.
-std::size_t firstWholeLine(const std::string& bytes, bool utf16, bool littleEndian) {
-  if (!utf16) {
-    const auto end = bytes.find('\n');
-    return end == std::string::npos ? bytes.size() : end + 1;
-  }
-  const std::string_view lineEnd =
-      littleEndian ? std::string_view("\n\0", 2) : std::string_view("\0\n", 2);
-  for (std::size_t at = 0; at + 2 <= bytes.size(); at += 2) {
-    if (std::string_view(bytes).substr(at, 2) == lineEnd) return at + 2;
-  }
-  return bytes.size() - bytes.size() % 2;
-}
-
 // The log's last bound bytes, from the first whole line among them, when it is larger.
 std::string readLogEnd(const ReturnedFile& file, std::uintmax_t bound,
                        std::vector<std::string>& notes) {
   const std::uintmax_t size = file.size();
   if (size <= bound) return file.read(0, static_cast<std::size_t>(size));
   const std::string mark = file.read(0, 2);
-  const bool little = mark == "\xFF\xFE";
-  const bool utf16 = little || mark == "\xFE\xFF";
-  // From one unit before the bound's start, so that a line starting right there counts whole.
-  const std::uintmax_t unit = utf16 ? 2 : 1;
-  const std::uintmax_t start = (size - bound) + (utf16 ? (size - bound) % 2 : 0) - unit;
-  std::string bytes = file.read(start, static_cast<std::size_t>(size - start));
-  const std::size_t whole = firstWholeLine(bytes, utf16, little);
-  bytes.erase(0, whole);
-  notes.push_back(nameOf(Texts::kLogFileName.utf8()) + " holds " + std::to_string(size) +
-                  " bytes; its first " + std::to_string(start + whole) +
-                  " were skipped and the rest read from its first whole line on (line numbers "
-                  "count from there)");
-  // The mark tells the later stages how the text is written.
-  if (utf16) bytes.insert(0, mark);
-  return bytes;
+  const std::uintmax_t start = logEndStart(size, bound, mark);
+  return logEndFrom(file.read(start, static_cast<std::size_t>(size - start)), size, start, mark,
+                    notes);
 }
 
 }  // namespace
@@ -102,8 +77,7 @@ ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintm
   if (error) throw FolderUnreadable(error.message());
   if (!std::filesystem::is_directory(status)) {
     const ReturnedFile file(given);
-    if (file.problem().empty() && file.read(0, 4) == "PK\x03\x04")
-      throw FolderUnreadable("a zip file: extract it (Extract All) and give the folder it makes");
+    if (file.problem().empty() && isZip(file.read(0, 4))) return readReturnedZip(given, fileBound);
     throw FolderUnreadable("not a folder");
   }
   std::filesystem::directory_iterator listing(given, error);
@@ -126,9 +100,7 @@ ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintm
       result.log = readLogEnd(file, fileBound, result.notes);
       continue;
     }
-    if (file.size() > fileBound)
-      result.notes.push_back(nameOf(name) + " holds " + std::to_string(file.size()) +
-                             " bytes; only its first " + std::to_string(fileBound) + " were read");
+    if (file.size() > fileBound) result.notes.push_back(connectionsCutNote(file.size(), fileBound));
     result.connections = file.read(0, static_cast<std::size_t>(std::min(file.size(), fileBound)));
   }
   return result;

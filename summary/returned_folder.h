@@ -1,9 +1,10 @@
 // Stage one of reading a returned folder: which folder holds the tool's files (the one given, or
 // one level below it, as Explorer's Extract All leaves a zip of the files' folder), and the bytes
-// of the two files the reader reads.
+// of the two files the reader reads. A zip given instead is read as the folder it holds
+// (returned_zip.h).
 //
-// Failures: a folder that cannot be read throws FolderUnreadable; within it, a file that cannot
-// be read, is too large or is no regular file becomes a note.
+// Failures: a folder (or zip) that cannot be read throws FolderUnreadable; within it, a file that
+// cannot be read, is too large or is no regular file becomes a note.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,9 @@ struct FolderUnreadable : std::runtime_error {
 };
 
 struct ReturnedFolder {
-  std::filesystem::path folder;            // the folder whose files were read
+  std::filesystem::path zip;               // the zip given, when it was one
+  std::filesystem::path folder;            // the folder whose files were read (in the zip: as
+                                           // if the zip were a folder)
   bool below = false;                      // it is one level below the folder given
   std::vector<std::string> found;          // of the five the tool writes, in their order
   std::optional<std::string> log;          // DiagnosticApp.log; of a larger one its end

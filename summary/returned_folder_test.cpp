@@ -94,7 +94,7 @@ TEST(ReturnedFolder, ReadsTheEndOfALargeLog) {
   }
 }
 
-TEST(ReturnedFolder, AZipOrAFileIsNoFolder) {
+TEST(ReturnedFolder, ACutZipOrAFileIsNoFolder) {
   const TempFolder temp;
   writeFile(temp.path() / "logs.zip", std::string("PK\x03\x04\x14\0", 6));
   writeFile(temp.path() / "DiagnosticApp.log", "x\n");
@@ -103,8 +103,7 @@ TEST(ReturnedFolder, AZipOrAFileIsNoFolder) {
     std::string what;
   };
   const Case cases[] = {
-      {temp.path() / "logs.zip",
-       "a zip file: extract it (Extract All) and give the folder it makes"},
+      {temp.path() / "logs.zip", "a zip that cannot be read: damaged or cut short"},
       {temp.path() / "DiagnosticApp.log", "not a folder"},
   };
   for (const auto& c : cases) {
