@@ -203,242 +203,218 @@ TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   for (const char ch : result.out) {
     const auto byte = static_cast<unsigned char>(ch);
     EXPECT_TRUE(byte >= 0x20U || ch == '\n') << static_cast<int>(byte);
+  }
+}
 
-    // A zip of a recorded folder, as Explorer makes it (testing/make_zips.sh), gives the folder's
-    // summary and says which zip and which folder inside it was read.
-    TEST(SummaryApp, AZipGivesItsFoldersSummary) {
-      const std::string zips = DIAGNOSTICSUMMARY_ZIPS;
-      const std::pair<const char*, const char*> cases[] = {
-          {"greeting-below.zip",
-           "the tool's files were read from the zip greeting-below.zip, from its folder logs"},
-          {"greeting-top.zip",
-           "the tool's files were read from the zip greeting-top.zip, from its top"},
-      };
-      for (const auto& [zip, note] : cases) {
-        auto args = argsOf("greeting");
-        args.push_back(zips + "/" + zip);
-        const Result result = run(args);
-        EXPECT_EQ(result.code, 0) << zip;
-        EXPECT_EQ(result.err, "") << zip;
-        EXPECT_EQ(result.out, readFile(kFolders + "/greeting.txt") + "\nNotes:\n  " + note + "\n")
-            << zip;
-      }
-    }
+// A zip of a recorded folder, as Explorer makes it (testing/make_zips.sh), gives the folder's
+// summary and says which zip and which folder inside it was read.
+TEST(SummaryApp, AZipGivesItsFoldersSummary) {
+  const std::string zips = DIAGNOSTICSUMMARY_ZIPS;
+  const std::pair<const char*, const char*> cases[] = {
+      {"greeting-below.zip",
+       "the tool's files were read from the zip greeting-below.zip, from its folder logs"},
+      {"greeting-top.zip",
+       "the tool's files were read from the zip greeting-top.zip, from its top"},
+  };
+  for (const auto& [zip, note] : cases) {
+    auto args = argsOf("greeting");
+    args.push_back(zips + "/" + zip);
+    const Result result = run(args);
+    EXPECT_EQ(result.code, 0) << zip;
+    EXPECT_EQ(result.err, "") << zip;
+    EXPECT_EQ(result.out, readFile(kFolders + "/greeting.txt") + "\nNotes:\n  " + note + "\n")
+        << zip;
+  }
+}
 
-    // The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
-    TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
-      const TempFolder empty;
-      const Result text = run({empty.path().string()});
-      EXPECT_EQ(text.code, 0);
-      EXPECT_EQ(
-          text.out,
-          "Newest run: none\n"
-          "  findings: no-files\n"
-          "\n"
-          "Files: none of the tool's five\n"
-          "Runs: 0\n"
-          "\n"
-          "Findings:\n"
-          "  no-files\n"
-          "    Reply: The tool found no log folder and so wrote nothing. Please open a Command "
-          "Prompt "
-          "and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. "
-          "Send "
-          "us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).\n"
-          "\n"
-          "Message to send (the replies merged):\n"
-          "The tool found no log folder and so wrote nothing.\n"
-          "\n"
-          "Please:\n"
-          "1. Open a Command Prompt and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there.\n"
-          "2. Run DiagnosticApp.exe again.\n"
-          "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-          "zip).\n");
-      const Result json = run({"--json", empty.path().string()});
-      EXPECT_EQ(json.code, 0);
-      EXPECT_EQ(
-          json.out,
-          "{\"runs\": [],\n"
-          "\"netstat2\": [],\n"
-          "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
-          "so wrote nothing. Please open a Command Prompt and run mkdir "
-          "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there. Run DiagnosticApp.exe again. Send "
-          "us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
-          "zip).\"}],\n"
-          "\"notes\": [],\n"
-          "\"message\": \"The tool found no log folder and so wrote "
-          "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
-          "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
-          "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
-          "(for example as one zip).\\n\"}\n");
-    }
+// The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
+TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
+  const TempFolder empty;
+  const Result text = run({empty.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(
+      text.out,
+      "Newest run: none\n"
+      "  findings: no-files\n"
+      "\n"
+      "Files: none of the tool's five\n"
+      "Runs: 0\n"
+      "\n"
+      "Findings:\n"
+      "  no-files\n"
+      "    Reply: The tool found no log folder and so wrote nothing. Please open a Command Prompt "
+      "and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. Send "
+      "us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool found no log folder and so wrote nothing.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there.\n"
+      "2. Run DiagnosticApp.exe again.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
+  const Result json = run({"--json", empty.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(json.out,
+            "{\"runs\": [],\n"
+            "\"netstat2\": [],\n"
+            "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
+            "so wrote nothing. Please open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there. Run DiagnosticApp.exe again. Send "
+            "us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
+            "zip).\"}],\n"
+            "\"notes\": [],\n"
+            "\"message\": \"The tool found no log folder and so wrote "
+            "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
+            "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
+            "(for example as one zip).\\n\"}\n");
+}
 
-    TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
-      const TempFolder temp;
-      writeFile(temp.path() / "a-file", "x");
-      struct Case {
-        std::vector<std::string> args;
-        int code;
-        std::string errStart;
-      };
-      const std::string missing = (temp.path() / "missing").string();
-      const std::string file = (temp.path() / "a-file").string();
-      const Case cases[] = {
-          {{missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
-          {{file}, 1, "DiagnosticSummary: cannot read the folder " + file + ": not a folder"},
-          {{}, 2, "DiagnosticSummary: no folder given\nUsage: "},
-          {{"--sub-port", "x", missing}, 2, "DiagnosticSummary: the argument ('x') for option "},
-          {{"--port", "1", missing}, 2, "DiagnosticSummary: unrecognised option '--port'"},
-          {{"--sub-port", "65536", missing},
-           2,
-           "DiagnosticSummary: the argument ('65536') for option '--sub-port' is out of range: a "
-           "port "
-           "is 0 to 65535\nUsage: "},
-          {{"--req-port=-1", missing},
-           2,
-           "DiagnosticSummary: the argument ('-1') for option '--req-port' is out of range: a port "
-           "is "
-           "0 to 65535\nUsage: "},
-          {{"--sub-port", "5001", "--req-port", "99999999999", missing},
-           2,
-           "DiagnosticSummary: the argument ('99999999999') for option '--req-port' is invalid"},
-          {{"--sub-port", "0", "--req-port", "65535", missing},
-           1,
-           "DiagnosticSummary: cannot read the folder " + missing + ": "},
-      };
-      for (const auto& c : cases) {
-        const Result result = run(c.args);
-        EXPECT_EQ(result.code, c.code) << result.err;
-        EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
-        EXPECT_EQ(result.out, "");
-      }
-    }
+TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
+  const TempFolder temp;
+  writeFile(temp.path() / "a-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string errStart;
+  };
+  const std::string missing = (temp.path() / "missing").string();
+  const std::string file = (temp.path() / "a-file").string();
+  const Case cases[] = {
+      {{missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{file}, 1, "DiagnosticSummary: cannot read the folder " + file + ": not a folder"},
+      {{}, 2, "DiagnosticSummary: no folder given\nUsage: "},
+      {{"--sub-port", "x", missing}, 2, "DiagnosticSummary: the argument ('x') for option "},
+      {{"--port", "1", missing}, 2, "DiagnosticSummary: unrecognised option '--port'"},
+      {{"--sub-port", "65536", missing},
+       2,
+       "DiagnosticSummary: the argument ('65536') for option '--sub-port' is out of range: a port "
+       "is 0 to 65535\nUsage: "},
+      {{"--req-port=-1", missing},
+       2,
+       "DiagnosticSummary: the argument ('-1') for option '--req-port' is out of range: a port is "
+       "0 to 65535\nUsage: "},
+      {{"--sub-port", "5001", "--req-port", "99999999999", missing},
+       2,
+       "DiagnosticSummary: the argument ('99999999999') for option '--req-port' is invalid"},
+      {{"--sub-port", "0", "--req-port", "65535", missing},
+       1,
+       "DiagnosticSummary: cannot read the folder " + missing + ": "},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(c.args);
+    EXPECT_EQ(result.code, c.code) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(result.out, "");
+  }
+}
 
-    // Of a log beyond the bound only its end is read, from its first whole line: the newest run is
-    // read whole, the oldest are dropped.
-    TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
-      const AskedPorts none;
-      const FolderSummary whole = summarizeFolder(kFolders + "/three-runs", none);
-      ASSERT_EQ(whole.log.runs.size(), 3U);
-      const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 3174);
-      ASSERT_EQ(cut.log.runs.size(), 1U);
-      EXPECT_EQ(cut.log.runs.back().utcStart, whole.log.runs.back().utcStart);
-      EXPECT_TRUE(cut.log.runs.back().complete);
-      ASSERT_FALSE(cut.notes.empty());
-      EXPECT_EQ(cut.notes.front(),
-                "DiagnosticApp.log holds 8270 bytes; its first 5096 were skipped and the rest read "
-                "from its first whole line on (line numbers count from there)");
-    }
+// Of a log beyond the bound only its end is read, from its first whole line: the newest run is
+// read whole, the oldest are dropped.
+TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
+  const AskedPorts none;
+  const FolderSummary whole = summarizeFolder(kFolders + "/three-runs", none);
+  ASSERT_EQ(whole.log.runs.size(), 3U);
+  const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 3174);
+  ASSERT_EQ(cut.log.runs.size(), 1U);
+  EXPECT_EQ(cut.log.runs.back().utcStart, whole.log.runs.back().utcStart);
+  EXPECT_TRUE(cut.log.runs.back().complete);
+  ASSERT_FALSE(cut.notes.empty());
+  EXPECT_EQ(cut.notes.front(),
+            "DiagnosticApp.log holds 8270 bytes; its first 5096 were skipped and the rest read "
+            "from its first whole line on (line numbers count from there)");
+}
 
-    // netstat -a -o ran past its bound: the run shows which command was stopped, its file what it
-    // got.
-    TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
-      const TempFolder temp;
-      const std::string log = readFile(kFolders + "/no-client/DiagnosticApp.log");
-      writeFile(
-          temp.path() / "DiagnosticApp.log",
-          log +
-              "- 2026-12-17 07:37:00.604 UTC (2026-12-17 07:37:00.604) [      36] Warning: "
-              "runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far "
-              "kept: netstat.exe -a -o > \"C:\\logs\\netstat2.log\"\n");
-      for (const char* name : {"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"})
-        writeFile(temp.path() / name, "");
-      const Result text = run({temp.path().string()});
-      EXPECT_EQ(text.code, 0);
-      EXPECT_EQ(
-          text.out,
-          "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 "
-          "07:35:00.572)\n"
-          "  ports: none probed\n"
-          "  client: not found\n"
-          "  findings: client-not-found, command-stopped\n"
-          "\n"
-          "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
-          "Runs: 1, newest first\n"
-          "\n"
-          "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
-          "  ports: none probed\n"
-          "  client: not found\n"
-          "  DesktopSync: cannot be read: Error 3: Path not found.\n"
-          "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path "
-          "not "
-          "found.\n"
-          "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path not "
-          "found.\n"
-          "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
-          "\"C:\\logs\\netstat2.log\"\n"
-          "\n"
-          "Findings:\n"
-          "  client-not-found\n"
-          "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us "
-          "in "
-          "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
-          "  command-stopped\n"
-          "    Reply: The command netstat.exe -a -o > \"C:\\logs\\netstat2.log\" ran longer than "
-          "120 "
-          "seconds and was stopped, so its file is cut short. Please open a Command Prompt, run "
-          "netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait until it ends (it may "
-          "take "
-          "minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example "
-          "as "
-          "one zip).\n"
-          "\n"
-          "Message to send (the replies merged):\n"
-          "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a "
-          "-o > "
-          "\"C:\\logs\\netstat2.log\" ran longer than 120 seconds and was stopped, so its file is "
-          "cut "
-          "short.\n"
-          "\n"
-          "Please:\n"
-          "1. Open a Command Prompt, run netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and "
-          "wait "
-          "until it ends (it may take minutes).\n"
-          "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this "
-          "computer.\n"
-          "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-          "zip).\n");
-      const Result json = run({"--json", temp.path().string()});
-      EXPECT_EQ(json.code, 0);
-      EXPECT_EQ(
-          json.out,
-          "{\"runs\": [\n"
-          "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
-          "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not "
-          "found.\", "
-          "\"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
-          "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
-          "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", \"error\": "
-          "\"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": [{\"command\": "
-          "\"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", \"seconds\": 120}], "
-          "\"command_failures\": []}\n"
-          "],\n"
-          "\"netstat2\": [],\n"
-          "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find "
-          "Tavrin "
-          "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, "
-          "if "
-          "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
-          "command netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 "
-          "seconds "
-          "and was stopped, so its file is cut short. Please open a Command Prompt, run "
-          "netstat.exe -a "
-          "-o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may take "
-          "minutes). "
-          "Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as "
-          "one "
-          "zip).\"}],\n"
-          "\"notes\": [],\n"
-          "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
-          "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds and "
-          "was "
-          "stopped, so its file is cut short.\\n\\nPlease:\\n1. Open a Command Prompt, run "
-          "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it "
-          "may "
-          "take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
-          "installed on this computer.\\n3. Send us all files of the folder "
-          "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\"}\n");
-    }
+// netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got.
+TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
+  const TempFolder temp;
+  const std::string log = readFile(kFolders + "/no-client/DiagnosticApp.log");
+  writeFile(temp.path() / "DiagnosticApp.log",
+            log +
+                "- 2026-12-17 07:37:00.604 UTC (2026-12-17 07:37:00.604) [      36] Warning: "
+                "runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far "
+                "kept: netstat.exe -a -o > \"C:\\logs\\netstat2.log\"\n");
+  for (const char* name : {"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"})
+    writeFile(temp.path() / name, "");
+  const Result text = run({temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(
+      text.out,
+      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  findings: client-not-found, command-stopped\n"
+      "\n"
+      "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
+      "Runs: 1, newest first\n"
+      "\n"
+      "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  DesktopSync: cannot be read: Error 3: Path not found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
+      "\"C:\\logs\\netstat2.log\"\n"
+      "\n"
+      "Findings:\n"
+      "  client-not-found\n"
+      "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us in "
+      "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "  command-stopped\n"
+      "    Reply: The command netstat.exe -a -o > \"C:\\logs\\netstat2.log\" ran longer than 120 "
+      "seconds and was stopped, so its file is cut short. Please open a Command Prompt, run "
+      "netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait until it ends (it may take "
+      "minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as "
+      "one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o > "
+      "\"C:\\logs\\netstat2.log\" ran longer than 120 seconds and was stopped, so its file is cut "
+      "short.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt, run netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait "
+      "until it ends (it may take minutes).\n"
+      "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(
+      json.out,
+      "{\"runs\": [\n"
+      "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
+      "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not found.\", "
+      "\"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
+      "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
+      "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", \"error\": "
+      "\"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": [{\"command\": "
+      "\"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", \"seconds\": 120}], "
+      "\"command_failures\": []}\n"
+      "],\n"
+      "\"netstat2\": [],\n"
+      "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find Tavrin "
+      "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, if "
+      "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
+      "command netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds "
+      "and was stopped, so its file is cut short. Please open a Command Prompt, run netstat.exe -a "
+      "-o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may take minutes). "
+      "Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
+      "zip).\"}],\n"
+      "\"notes\": [],\n"
+      "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
+      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds and was "
+      "stopped, so its file is cut short.\\n\\nPlease:\\n1. Open a Command Prompt, run "
+      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may "
+      "take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
+      "installed on this computer.\\n3. Send us all files of the folder "
+      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\"}\n");
+}
 
-  }  // namespace
+}  // namespace
 }  // namespace DiagnosticSummary
