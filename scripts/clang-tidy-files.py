@@ -9,8 +9,9 @@ what a `testing/` folder holds, the programs in `tests/`) form the second group.
 With OTHER_COMPILE_COMMANDS (the compile database of another build whose lint covers its files),
 when that file exists, a file that build also compiles is left out unless it compiles
 differently here: unless this build's record of what it includes (ninja's) names a Windows header
-(`windows.h`, `winsock2.h`) or a header of the project's own for one system (`*_win32.h`), or
-there is no such record. The project's portable files branch on no system, so what differs
+(`windows.h`, `winsock2.h`), a header of the project's own for one system (`*_win32.h`) or the
+one portable header that picks a type per system (`handle_kinds.h`: a handle's type), or there
+is no such record. The project's portable files branch on no system otherwise, so what differs
 between the two builds is the system code they reach.
 
 Usage: clang-tidy-files.py BUILD_DIR TOP [OTHER_COMPILE_COMMANDS]
@@ -23,7 +24,8 @@ import subprocess
 import sys
 
 PROJECT_FOLDERS = ("tool", "summary", "common", "compat", "tests", "bench", "fuzz")
-WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h)$", re.IGNORECASE)
+WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h|/tavrin/handle_kinds\.h)$",
+                             re.IGNORECASE)
 
 
 def compiled_files(database):

@@ -51,7 +51,7 @@ TEST(Findings, EachOutcomeGetsItsCodes) {
   FolderSummary capped = folder({});
   capped.log.runs.back().stoppedCommands.push_back({"netstat.exe -r > \"C:\\l\\n.log\"", 0, 64});
   FolderSummary notStarted = folder({});
-  notStarted.log.runs.back().commandFailures.push_back(
+  notStarted.log.runs.back().commandFailures.emplace_back(
       "command not started: netsh firewall show state > \"C:\\l\\n.log\" Error: Error 2: x");
   const auto greeting = probe(5001, Verdict::Greeting);
   const auto greetingReq = probe(5002, Verdict::Greeting);
