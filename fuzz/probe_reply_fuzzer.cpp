@@ -1,6 +1,7 @@
-// The probe logs the first reply chunk of any peer faithfully: the input is what a loopback peer
-// sends back, and the "Server resp" line must carry exactly the bytes before the first NUL, at
-// most 1999 of them, each broken piece of UTF-8 replaced (as replacedUtf8 works it out).
+// The probe logs the first reply chunk of any peer faithfully and on its one line: the input is
+// what a loopback peer sends back, and the "Server resp" line must carry exactly the bytes before
+// the first NUL, at most 1999 of them, each broken piece of UTF-8 replaced (as replacedUtf8 works
+// it out), and CR, LF, the other C0 control characters and DEL written as \r, \n and \xNN.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,27 @@ void require(bool condition, const char* what, const std::vector<std::string>& l
   for (const auto& line : lines) std::fprintf(stderr, "  logged: %s\n", line.c_str());
   std::abort();
 }
+
+// The escapes, byte by byte: in UTF-8 no byte below 0x80 is part of a longer sequence.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (byte < 0x20U || byte == 0x7FU) {
+      const std::string digits = "0123456789ABCDEF";
+      out += "\\x";
+      out += digits.at(byte / 16U);
+      out += digits.at(byte % 16U);
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       prefix + "Connected to 127.0.0.1:" + std::to_string(peer.port()),
       prefix + "Data Send",
       prefix + "Reply received",
-      prefix + "Server resp" + fuzzing::replacedUtf8(kept),
+      prefix + "Server resp" + escaped(fuzzing::replacedUtf8(kept)),
   };
   require(result == 0, "the probe failed", lines);
   require(lines == expected, "the lines differ", lines);
