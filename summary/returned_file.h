@@ -16,6 +16,11 @@
 
 namespace DiagnosticSummary {
 
+// Why a name in the folder is not read, the same on each system.
+inline constexpr const char* kNotFollowed = "a link, not followed";
+inline constexpr const char* kAFolder = "a folder, not a file";
+inline constexpr const char* kNotRegular = "not a regular file";
+
 class ReturnedFile {
  public:
   explicit ReturnedFile(const std::filesystem::path& file);

@@ -15,14 +15,14 @@ ReturnedFile::ReturnedFile(const std::filesystem::path& file)
   if (!file_.valid()) {
     const int error = errno;
     exists_ = error != ENOENT;
-    problem_ = error == ELOOP ? "a link, not followed" : std::strerror(error);
+    problem_ = error == ELOOP ? kNotFollowed : std::strerror(error);
     return;
   }
   struct stat status {};
   if (::fstat(static_cast<int>(file_.get()), &status) != 0) {
     problem_ = std::strerror(errno);
   } else if (!S_ISREG(status.st_mode)) {
-    problem_ = S_ISDIR(status.st_mode) ? "a folder, not a file" : "not a regular file";
+    problem_ = S_ISDIR(status.st_mode) ? kAFolder : kNotRegular;
   } else {
     size_ = static_cast<std::uintmax_t>(status.st_size);
   }

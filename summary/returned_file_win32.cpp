@@ -23,11 +23,11 @@ ReturnedFile::ReturnedFile(const std::filesystem::path& file)
   BY_HANDLE_FILE_INFORMATION information{};
   if (GetFileType(file_.get()) != FILE_TYPE_DISK ||
       !GetFileInformationByHandle(file_.get(), &information)) {
-    problem_ = "not a regular file";
+    problem_ = kNotRegular;
   } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    problem_ = "a link, not followed";
+    problem_ = kNotFollowed;
   } else if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    problem_ = "a folder, not a file";
+    problem_ = kAFolder;
   } else {
     size_ = (std::uintmax_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
   }
