@@ -20,8 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -142,6 +141,24 @@ Watched watch(pid_t child, int output, const CommandLimits& limits, int& errorCo
   }
 }
 
+// The parent of process pid, from /proc/pid/stat; 0 when that cannot be read. Read with read(2):
+// a process that ends between the open and the read fails the read with ESRCH, which an ifstream
+// throws as an exception, and on a busy machine other processes end all the time.
+long parentOf(const char* pid) {
+  const TavrinDesk::ScopedHandle<FileDescriptor> stat(
+      open((std::string("/proc/") + pid + "/stat").c_str(), O_RDONLY | O_CLOEXEC));
+  if (!stat.valid()) return 0;
+  // "pid (name) state ppid ...": the name is at most 16 bytes but may hold anything, so the
+  // parent is read after the last ")" of what fits here.
+  char text[256];
+  const ssize_t length = read(stat.get(), text, sizeof text - 1);
+  if (length <= 0) return 0;
+  text[length] = '\0';
+  const char* nameEnd = std::strrchr(text, ')');
+  if (!nameEnd || std::strlen(nameEnd) < 4) return 0;  // ") S ppid"
+  return std::strtol(nameEnd + 4, nullptr, 10);
+}
+
 // The tool's child processes, as /proc lists them (ended ones too, until they are reaped).
 std::vector<pid_t> childProcesses() {
   std::vector<pid_t> children;
@@ -152,15 +169,7 @@ std::vector<pid_t> childProcesses() {
     char* end = nullptr;
     const long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0') continue;
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    const std::string text{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
-    // "pid (name) state ppid ...": the name may hold anything, so read after its last ")".
-    const auto nameEnd = text.rfind(')');
-    if (nameEnd == std::string::npos) continue;
-    std::istringstream rest(text.substr(nameEnd + 1));
-    char state = 0;
-    long parent = 0;
-    if (rest >> state >> parent && parent == self) children.push_back(static_cast<pid_t>(pid));
+    if (parentOf(entry->d_name) == self) children.push_back(static_cast<pid_t>(pid));
   }
   return children;
 }
