@@ -9,8 +9,6 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
-constexpr const char* kSubOption = Texts::kSubPortOption;
 // A reply's detail in a mail: this many bytes at most.
 constexpr std::size_t kDetailBytes = 60;
 
@@ -31,7 +29,7 @@ std::string shortDetail(const std::string& detail) {
 
 std::optional<int> askedFor(const char* option, const AskedPorts& asked) {
   if (!option) return std::nullopt;
-  return std::string(option) == kSubOption ? asked.sub : asked.req;
+  return std::string(option) == Texts::kSubPortOption ? asked.sub : asked.req;
 }
 
 // The asked ports, wrong numbers and missing probes of the newest run.
@@ -125,7 +123,7 @@ std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& 
     findings.push_back(noFilesFinding(asked));
     return findings;
   }
-  const bool hasLog = summary.filesFound.front() == kLogName;
+  const bool hasLog = summary.filesFound.front() == Texts::kLogFileName.utf8();
   if (hasLog && summary.log.empty) {
     findings.push_back(commandLineRejectedFinding(asked));
     return findings;

@@ -4,43 +4,36 @@
 
 #include "findings.h"
 #include "log_texts.h"
+#include "returned_file.h"
 
 namespace DiagnosticSummary {
 namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
 // Of netstat2.log's lines for one port, how many are shown: a machine has a few connections on a
 // port, and a hostile file could make every line one.
 constexpr std::size_t kShownPortLines = 50;
-constexpr const char* kSubOption = Texts::kSubPortOption;
-constexpr const char* kReqOption = Texts::kReqPortOption;
-
-std::string utf8Name(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return {name.begin(), name.end()};
-}
 
 }  // namespace
 
 const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
-  if (run.probes.size() == 2) return index == 0 ? kSubOption : kReqOption;
+  if (run.probes.size() == 2) return index == 0 ? Texts::kSubPortOption : Texts::kReqPortOption;
   const auto& port = run.probes.at(index).port;
   if (!port) return nullptr;
   const bool sub = asked.sub && *asked.sub == *port;
   const bool req = asked.req && *asked.req == *port;
   if (sub == req) return nullptr;
-  return sub ? kSubOption : kReqOption;
+  return sub ? Texts::kSubPortOption : Texts::kReqPortOption;
 }
 
 PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
   const char* option = optionOfProbe(run, index, asked);
   const auto& logged = run.probes.at(index).port;
-  if (logged && logged == asked.sub && logged != asked.req) return {logged, kSubOption};
-  if (logged && logged == asked.req && logged != asked.sub) return {logged, kReqOption};
+  if (logged && logged == asked.sub && logged != asked.req) return {logged, Texts::kSubPortOption};
+  if (logged && logged == asked.req && logged != asked.sub) return {logged, Texts::kReqPortOption};
   if (logged || !option) return {logged, option};
-  return {option == std::string(kSubOption) ? asked.sub : asked.req, option};
+  return {option == std::string(Texts::kSubPortOption) ? asked.sub : asked.req, option};
 }
 
 FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
@@ -59,11 +52,12 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
                             utf8Name(returned.folder.filename()) + " inside the folder given");
   if (returned.log) summary.log = readRuns(*returned.log);
   const std::optional<std::string>& netstat2 = returned.connections;
-  if (!summary.filesFound.empty() && summary.filesFound.front() != kLogName)
-    summary.notes.push_back(std::string(kLogName) + " is missing");
+  if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
+    summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
 
   if (netstat2) {
-    for (const auto& [option, port] : {std::pair{kSubOption, asked.sub}, {kReqOption, asked.req}}) {
+    for (const auto& [option, port] :
+         {std::pair{Texts::kSubPortOption, asked.sub}, {Texts::kReqPortOption, asked.req}}) {
       if (!port) continue;
       auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
       if (lines.size() > kShownPortLines) {

@@ -9,10 +9,10 @@
 namespace DiagnosticSummary {
 namespace {
 
+namespace Texts = DiagnosticApp::LogTexts;
 using TavrinDesk::Log::g3integration::LogLine;
 using TavrinDesk::Log::g3integration::parseLogLine;
 
-constexpr std::string_view kLogName = DiagnosticApp::LogTexts::kLogFileName.utf8();
 // Enough of a line to tell its layout: both times, a thread id and the level.
 constexpr std::size_t kHeaderBound = 128;
 
@@ -84,9 +84,10 @@ class Assembler {
   MessageCounts finish(std::size_t lines) {
     flush();
     if (invalidText_)
-      notes_.add(std::string(kLogName) + " holds bytes that are not UTF-8, shown as U+FFFD");
+      notes_.add(std::string(Texts::kLogFileName.utf8()) +
+                 " holds bytes that are not UTF-8, shown as U+FFFD");
     if (foreign_ > 0)
-      notes_.add(std::string(kLogName) + ": " + std::to_string(foreign_) +
+      notes_.add(std::string(Texts::kLogFileName.utf8()) + ": " + std::to_string(foreign_) +
                  " line(s) before its first log line are not in the log's layout (first: line " +
                  std::to_string(firstForeign_) + ")");
     MessageCounts counts;
@@ -107,7 +108,8 @@ class Assembler {
     if (!parts) return;  // cannot happen: startsMessage said so
     parts->text = validUtf8(parts->text);
     if (text.size() > kTextBound)
-      notes_.addAt(kLogName, lineNumber, "a log line longer than its first 64 KiB, cut there");
+      notes_.addAt(Texts::kLogFileName.utf8(), lineNumber,
+                   "a log line longer than its first 64 KiB, cut there");
     pending_ = Message{lineNumber, std::move(*parts), {}, 0};
     ++messages_;
   }
@@ -126,7 +128,7 @@ class Assembler {
   void torn(std::string_view text, std::size_t lineNumber) {
     checkText(text);
     flush();
-    notes_.addAt(kLogName, lineNumber,
+    notes_.addAt(Texts::kLogFileName.utf8(), lineNumber,
                  "a line cut short, the next log line glued to it (a crash or power loss); "
                  "skipped");
   }
@@ -181,7 +183,8 @@ MessageCounts readMessages(std::string_view log, LogNotes& notes,
   if (log.substr(0, bom.size()) == bom) log.remove_prefix(bom.size());
   const bool empty = log.find_first_not_of("\r\n") == std::string_view::npos;
   if (!log.empty() && log.back() != '\n')
-    notes.add(std::string(kLogName) + " ends inside a line: the file may be cut short");
+    notes.add(std::string(Texts::kLogFileName.utf8()) +
+              " ends inside a line: the file may be cut short");
 
   Assembler assembler(notes, sink);
   std::size_t lineNumber = 0;

@@ -21,6 +21,12 @@ inline constexpr const char* kNotFollowed = "a link, not followed";
 inline constexpr const char* kAFolder = "a folder, not a file";
 inline constexpr const char* kNotRegular = "not a regular file";
 
+// A name in the folder (or the zip's own), as the notes show it.
+inline std::string utf8Name(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
+}
+
 class ReturnedFile {
  public:
   explicit ReturnedFile(const std::filesystem::path& file);

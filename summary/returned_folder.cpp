@@ -15,11 +15,6 @@ namespace Texts = DiagnosticApp::LogTexts;
 
 std::string nameOf(std::string_view name) { return std::string(name); }
 
-std::string utf8Name(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return {name.begin(), name.end()};
-}
-
 bool holdsAFile(const std::filesystem::path& file) {
   std::error_code error;
   return std::filesystem::symlink_status(file, error).type() !=

@@ -196,11 +196,6 @@ Inflated inflateEntry(unzFile zip, std::uintmax_t keep, bool keepEnd, std::uintm
   return result;
 }
 
-std::string utf8Name(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return {name.begin(), name.end()};
-}
-
 }  // namespace
 
 bool isZip(std::string_view firstBytes) {

@@ -13,8 +13,6 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
-
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
@@ -120,7 +118,7 @@ void RunSplitter::finish(std::size_t lastLine) {
 }
 
 void RunSplitter::note(std::size_t lineNumber, const std::string& what) {
-  notes_.addAt(kLogName, lineNumber, what);
+  notes_.addAt(Texts::kLogFileName.utf8(), lineNumber, what);
 }
 
 void RunSplitter::noteContinuation(const Message& message) {
