@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
-"""Which of a build's source files clang-tidy reads, in two groups.
+"""Which of a build's source files clang-tidy reads, in two groups, and how each is compiled.
+
+Writes OUT_DIR/compile_commands.json: one record per source file and way of compiling it. A
+unity build compiles its sources in batches (a generated file that includes several); such a
+record stands for each source it includes, which is read alone with the batch's command.
+Records that compile one file the same way (a source that two targets share) are kept once.
 
 Prints two lines, `code REGEX` and `tests REGEX`, each REGEX matching exactly the files of its
-group (or nothing, when the group is empty). The files are those of the build's
-compile_commands.json below the project's folders in TOP. Files of tests (`*_test.cpp`,
-what a `testing/` folder holds, the programs in `tests/`) form the second group.
+group (or nothing, when the group is empty). The files are those of that database below the
+project's folders in TOP. Files of tests (`*_test.cpp`, what a `testing/` folder holds, the
+programs in `tests/`) form the second group.
 
 With OTHER_COMPILE_COMMANDS (the compile database of another build whose lint covers its files),
 when that file exists, a file that build also compiles is left out unless it compiles
-differently here: unless this build's record of what it includes (ninja's) names a Windows header
+differently here: unless this build's record of what it includes (ninja's; for a unity batch,
+what any of its sources includes) names a Windows header
 (`windows.h`, `winsock2.h`), a header of the project's own for one system (`*_win32.h`) or the
 one portable header that picks a type per system (`handle_kinds.h`: a handle's type), or there
 is no such record. The project's portable files branch on no system otherwise, so what differs
 between the two builds is the system code they reach.
 
-Usage: clang-tidy-files.py BUILD_DIR TOP [OTHER_COMPILE_COMMANDS]
+Usage: clang-tidy-files.py BUILD_DIR TOP OUT_DIR [OTHER_COMPILE_COMMANDS]
 """
 import json
 import os
@@ -28,9 +34,35 @@ WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h|/tavrin/handl
                              re.IGNORECASE)
 
 
+UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
+
+
+def arguments_of(entry):
+    return entry.get("arguments") or shlex.split(entry["command"])
+
+
 def compiled_files(database):
+    """The database's records, a unity batch's record standing for each source it includes."""
     with open(database, encoding="utf-8") as stream:
-        return json.load(stream)
+        entries = json.load(stream)
+    expanded = []
+    seen = set()
+    for entry in entries:
+        sources = [entry["file"]]
+        if "/Unity/unity_" in entry["file"]:
+            with open(entry["file"], encoding="utf-8") as unity:
+                sources = UNITY_INCLUDE.findall(unity.read())
+        arguments = arguments_of(entry)
+        for source in sources:
+            command = [source if a == entry["file"] else a for a in arguments]
+            key = (source, tuple(a for i, a in enumerate(command)
+                                 if a != "-o" and (i == 0 or command[i - 1] != "-o")))
+            if key in seen:
+                continue
+            seen.add(key)
+            expanded.append({"directory": entry["directory"], "file": source,
+                             "arguments": command})
+    return expanded
 
 
 def included_by_object(build):
@@ -49,7 +81,7 @@ def included_by_object(build):
 
 
 def object_of(entry):
-    arguments = entry.get("arguments") or shlex.split(entry["command"])
+    arguments = arguments_of(entry)
     if "-o" in arguments:
         return arguments[arguments.index("-o") + 1]
     return None
@@ -76,14 +108,17 @@ def is_test(relative):
 
 
 def main():
-    build, top = sys.argv[1], os.path.abspath(sys.argv[2])
+    build, top, out = sys.argv[1], os.path.abspath(sys.argv[2]), sys.argv[3]
     entries = [e for e in compiled_files(os.path.join(build, "compile_commands.json"))
                if project_path(e["file"], top)]
-    if len(sys.argv) > 3 and os.path.exists(sys.argv[3]):
-        seen = {e["file"] for e in compiled_files(sys.argv[3])}
+    if len(sys.argv) > 4 and os.path.exists(sys.argv[4]):
+        seen = {e["file"] for e in compiled_files(sys.argv[4])}
         inputs = included_by_object(build)
         entries = [e for e in entries
                    if e["file"] not in seen or compiles_differently(e, inputs)]
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "compile_commands.json"), "w", encoding="utf-8") as stream:
+        json.dump(entries, stream, indent=1)
     groups = {"code": [], "tests": []}
     for entry in entries:
         group = "tests" if is_test(project_path(entry["file"], top)) else "code"

@@ -24,13 +24,15 @@ if [ -n "$mingw_compiler" ]; then
          "-extra-arg=-isystem$cxx_headers/backward")
 fi
 
-groups=$(python3 "$top/scripts/clang-tidy-files.py" "$build" "$top" ${other:+"$other"}) || exit 1
+# The files, each with its own record even where the build compiles them in unity batches.
+lint="$build/clang-tidy"
+groups=$(python3 "$top/scripts/clang-tidy-files.py" "$build" "$top" "$lint" ${other:+"$other"}) || exit 1
 code=$(sed -n 's/^code //p' <<<"$groups")
 tests=$(sed -n 's/^tests //p' <<<"$groups")
 
 status=0
-run-clang-tidy -p "$build" -quiet -j 2 "${extra[@]}" "$code" || status=1
-run-clang-tidy -p "$build" -quiet -j 2 "${extra[@]}" \
+run-clang-tidy -p "$lint" -quiet -j 2 "${extra[@]}" "$code" || status=1
+run-clang-tidy -p "$lint" -quiet -j 2 "${extra[@]}" \
   -checks=-clang-analyzer-*,-bugprone-reserved-identifier,-cert-err58-cpp,-performance-inefficient-string-concatenation \
   "$tests" ||
   status=1

@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# scripts/release.sh, as a support engineer runs it on two fresh clones of one commit in two
-# folders, minutes apart: each makes the zip and SHA256SUMS that sha256sum -c accepts, with the
-# files a user needs in a fixed order, time and permissions; the two zips and exes are byte for
-# byte the same and name no folder of the machines that built them; each says that it is
-# unsigned. Then one is signed with a throwaway certificate: the signature verifies, the release
-# no longer says unsigned, and the certificate's password appears nowhere: not in the output, not
-# on any command line. The signed exe is copied to SIGNED_COPY for signed_release_test.sh, which
+# scripts/release.sh, as a support engineer runs it on a fresh clone of one commit: it makes the
+# zip and SHA256SUMS that sha256sum -c accepts, with the files a user needs in a fixed order, time
+# and permissions; the exe names no folder of the machine that built it; the release says that it
+# is unsigned. Another build of the commit in another folder, minutes apart, gives the same exe,
+# and the zip is made again byte for byte. That other build is the one this test belongs to
+# (TEST_EXE, built in the source folder's build folder) when the source folder holds no
+# uncommitted change; else a second fresh clone, in a folder of another length, makes its release.
+# Then one is signed with a throwaway certificate: the signature verifies, the release no longer
+# says unsigned, and the certificate's password appears nowhere: not in the output, not on any
+# command line. The signed exe is copied to SIGNED_COPY for signed_release_test.sh, which
 # runs it under Wine: this test runs no Windows program, so it needs no Wine prefix.
 # The commit is the source folder's tracked files as they are now (git stash create), so that
 # uncommitted changes are tested too.
-# Usage: release_test.sh SOURCE VERSION SIGNED_COPY   (VERSION: the project's, e.g. 1.0.0)
+# Usage: release_test.sh SOURCE VERSION SIGNED_COPY [TEST_EXE]   (VERSION: the project's, e.g. 1.0.0)
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
 version=$2
 signed_copy=$3
+test_exe=${4:-}
 rm -f "$signed_copy"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,7 +29,8 @@ name="DiagnosticApp-$version"
 zip_name="$name-win64.zip"
 
 commit=$(git -C "$source_dir" -c user.name=release-test -c user.email=release-test@localhost stash create) || { echo "FAIL: $source_dir is no git checkout"; exit 1; }
-[ -n "$commit" ] || commit=$(git -C "$source_dir" rev-parse HEAD)
+committed=0
+[ -n "$commit" ] || { commit=$(git -C "$source_dir" rev-parse HEAD); committed=1; }
 deps=$(realpath "$source_dir/build/deps")
 
 # clone DIR: a fresh clone of the commit in DIR, with the dependencies the set-up fetched.
@@ -108,15 +113,32 @@ for folder in "$scratch" "$source_dir" "$deps" "$HOME"; do
   grep -qF "$folder" "$scratch/strings" && fail "the exe holds the build machine's folder $folder"
 done
 
-# --- The second release, from another clone in another folder, some minutes later: the same bytes.
-clone "$second" || { echo "FAIL: cannot clone $commit"; exit 1; }
-if release "$second" second; then
-  for file in "$zip_name" "$name/DiagnosticApp.exe" SHA256SUMS; do
-    cmp -s "$dist/$file" "$second/dist/$file" || fail "$file differs between the two releases"
-  done
+# --- The same bytes from another build of the commit, in another folder, some minutes later.
+if [ "$committed" = 1 ] && [ -n "$test_exe" ]; then
+  # This build's exe is of the same commit: no tracked file differs from it.
+  cmp -s "$test_exe" "$dist/$name/DiagnosticApp.exe" ||
+    fail "the exe differs from $test_exe, this build's of the same commit (is that build current?)"
+  mkdir "$scratch/first-dist" && cp "$dist/$zip_name" "$dist/SHA256SUMS" "$scratch/first-dist/"
+  if release "$first" again; then
+    for file in "$zip_name" SHA256SUMS; do
+      cmp -s "$scratch/first-dist/$file" "$dist/$file" || fail "$file differs when made again"
+    done
+  else
+    cat "$scratch/again.out"
+    fail "the release failed when made again in $first"
+  fi
+  signer=$first
 else
-  cat "$scratch/second.out"
-  fail "the release failed in $second"
+  clone "$second" || { echo "FAIL: cannot clone $commit"; exit 1; }
+  if release "$second" second; then
+    for file in "$zip_name" "$name/DiagnosticApp.exe" SHA256SUMS; do
+      cmp -s "$dist/$file" "$second/dist/$file" || fail "$file differs between the two releases"
+    done
+  else
+    cat "$scratch/second.out"
+    fail "the release failed in $second"
+  fi
+  signer=$second
 fi
 
 # --- Signing, with a throwaway self-signed code-signing certificate whose key has a password.
@@ -133,20 +155,20 @@ printf '%s\n' "\$*" >>"$scratch/osslsigncode.args"
 exec $(command -v osslsigncode) "\$@"
 WRAPPER
 chmod +x "$scratch/bin/osslsigncode"
-unsigned=$(sha256sum <"$second/dist/$name/DiagnosticApp.exe")
+unsigned=$(sha256sum <"$signer/dist/$name/DiagnosticApp.exe")
 
-DIAGNOSTICAPP_SIGN_PASSWORD="wrong-$password" PATH="$scratch/bin:$PATH" release "$second" wrong --sign "$scratch/cert.pfx" &&
+DIAGNOSTICAPP_SIGN_PASSWORD="wrong-$password" PATH="$scratch/bin:$PATH" release "$signer" wrong --sign "$scratch/cert.pfx" &&
   fail "the release went on with a wrong password"
 grep -q "signing failed" "$scratch/wrong.out" || fail "with a wrong password the release does not say signing failed"
 
-if DIAGNOSTICAPP_SIGN_PASSWORD=$password PATH="$scratch/bin:$PATH" release "$second" signed --sign "$scratch/cert.pfx"; then
-  signed="$second/dist/$name/DiagnosticApp.exe"
+if DIAGNOSTICAPP_SIGN_PASSWORD=$password PATH="$scratch/bin:$PATH" release "$signer" signed --sign "$scratch/cert.pfx"; then
+  signed="$signer/dist/$name/DiagnosticApp.exe"
   grep -q UNSIGNED "$scratch/signed.out" && fail "the signed release says that it is unsigned"
   [ "$(sha256sum <"$signed")" != "$unsigned" ] || fail "the signed exe is the unsigned one"
   osslsigncode verify -CAfile "$scratch/cert.pem" -in "$signed" >"$scratch/verify.out" 2>&1 ||
     fail "osslsigncode verify does not accept the signed exe: $(cat "$scratch/verify.out")"
-  (cd "$second/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold the signed files"
-  unzip -p "$second/dist/$zip_name" "$name/DiagnosticApp.exe" | cmp -s - "$signed" ||
+  (cd "$signer/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold the signed files"
+  unzip -p "$signer/dist/$zip_name" "$name/DiagnosticApp.exe" | cmp -s - "$signed" ||
     fail "the zip does not hold the signed exe"
   mkdir -p "$(dirname "$signed_copy")" && cp "$signed" "$signed_copy" ||
     fail "cannot copy the signed exe to $signed_copy"
