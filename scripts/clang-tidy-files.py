@@ -13,8 +13,8 @@ programs in `tests/`) form the second group.
 
 With OTHER_COMPILE_COMMANDS (the compile database of another build whose lint covers its files),
 when that file exists, a file that build also compiles is left out unless it compiles
-differently here: unless this build's record of what it includes (ninja's; for a unity batch,
-what any of its sources includes) names a Windows header
+differently here: unless this build's record of what it includes (ninja's; where that is a
+unity batch's and names such a header, the compiler's -M for the file alone) names a Windows header
 (`windows.h`, `winsock2.h`), a header of the project's own for one system (`*_win32.h`) or the
 one portable header that picks a type per system (`handle_kinds.h`: a handle's type), or there
 is no such record. The project's portable files branch on no system otherwise, so what differs
@@ -34,6 +34,7 @@ WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h|/tavrin/handl
                              re.IGNORECASE)
 
 
+BATCHED = "batched"  # not a key of compile databases: dropped before this one is written
 UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
 
 
@@ -61,7 +62,7 @@ def compiled_files(database):
                 continue
             seen.add(key)
             expanded.append({"directory": entry["directory"], "file": source,
-                             "arguments": command})
+                             "arguments": command, BATCHED: len(sources) > 1})
     return expanded
 
 
@@ -87,10 +88,29 @@ def object_of(entry):
     return None
 
 
+def own_inputs(entry):
+    """What the source alone includes, as its compiler lists it (-M); None if it cannot."""
+    arguments = arguments_of(entry)
+    command = [a for i, a in enumerate(arguments)
+               if a not in ("-c", "-o") and (i == 0 or arguments[i - 1] != "-o")]
+    listed = subprocess.run(command + ["-M"], cwd=entry["directory"], capture_output=True,
+                            text=True, check=False)
+    if listed.returncode != 0:
+        return None
+    return listed.stdout.replace("\\\n", " ").split()[1:]
+
+
 def compiles_differently(entry, inputs):
     included = inputs.get(object_of(entry))
     if not included:
         return True
+    if not any(WINDOWS_HEADERS.search(path) for path in included):
+        return False
+    # A batch's record is what any of its sources includes: ask about this one alone.
+    if entry[BATCHED]:
+        included = own_inputs(entry)
+        if included is None:
+            return True
     return any(WINDOWS_HEADERS.search(path) for path in included)
 
 
@@ -118,7 +138,8 @@ def main():
                    if e["file"] not in seen or compiles_differently(e, inputs)]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "compile_commands.json"), "w", encoding="utf-8") as stream:
-        json.dump(entries, stream, indent=1)
+        json.dump([{k: v for k, v in e.items() if k != BATCHED} for e in entries], stream,
+                  indent=1)
     groups = {"code": [], "tests": []}
     for entry in entries:
         group = "tests" if is_test(project_path(entry["file"], top)) else "code"

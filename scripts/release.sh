@@ -54,7 +54,8 @@ git rev-parse --verify -q HEAD >/dev/null || die "not a git checkout with a comm
 : "${SOURCE_DATE_EPOCH:=$(git log -1 --format=%ct)}"
 export SOURCE_DATE_EPOCH
 
-# --- The exe: the windows-release configuration without the tests, in a folder of its own.
+# --- The exe: the windows-release configuration (in unity batches, as its tests' exe is built)
+# without the tests, in a folder of its own.
 if [ -n "$g3log_prefix" ]; then
   build="$top/build/release-g3log"
   [ -f "$g3log_prefix/lib/cmake/g3log/g3logConfig.cmake" ] ||
@@ -66,7 +67,7 @@ else
   g3log_options=(-DDIAGNOSTICAPP_USE_INSTALLED_G3LOG=OFF "-DDIAGNOSTICAPP_G3LOG_NAME=g3log stand-in")
 fi
 cmake -S "$top" -B "$build" -G Ninja --toolchain "$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DDIAGNOSTICAPP_TESTS=OFF "${g3log_options[@]}" >"$build.configure.log" 2>&1 ||
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DDIAGNOSTICAPP_TESTS=OFF "${g3log_options[@]}" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; die "configure failed"; }
 cmake --build "$build" --target DiagnosticApp -j2 || die "build failed"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
