@@ -33,8 +33,9 @@ workflow() {
   cmake --workflow --preset "$preset" >"build/$preset/workflow.out" 2>&1
   echo "$? $((SECONDS - start))" >"build/$preset/workflow.result"
 }
-posix_presets=(posix-debug posix-release posix-tsan posix-fuzz)
-presets=("${posix_presets[@]}" windows-release)
+shown=(posix-debug posix-release)             # their output shown as they run
+beside=(windows-release posix-tsan posix-fuzz)  # one after another, beside those
+presets=("${shown[@]}" "${beside[@]}")
 for preset in "${presets[@]}"; do
   mkdir -p "build/$preset"
   rm -f "build/$preset/workflow.result"
@@ -43,21 +44,25 @@ done
 
 # Each workflow runs its tests two at a time: the fuzzers each on a core of its own for their
 # bounded time; under Wine those that share the prefix one at a time, beside those that need none.
-# The Windows build and its tests run beside the POSIX presets: much of their time is spent
-# waiting (on Wine, on the hung command's bound) or on one core (links, configures), and the two
-# together keep both cores busy. windows-release's clang-tidy reads only what the POSIX lint cannot
+# Two lanes side by side: the POSIX debug and release presets in one, the Windows build and then
+# the ThreadSanitizer and fuzzing presets in the other. Much of the Windows tests' time is spent
+# waiting (on Wine, on the hung command's bound) or on one core (links, configures), and the
+# release lane's lint is the longest step: the two lanes together keep both cores busy, and end
+# at about the same time. windows-release's clang-tidy reads only what the POSIX lint cannot
 # see, by posix-release's compile database: that preset is configured first.
 cmake --preset posix-release >/dev/null 2>&1
-workflow windows-release &
-windows=$!
-for preset in "${posix_presets[@]}"; do
+(for preset in "${beside[@]}"; do workflow "$preset"; done) &
+other_lane=$!
+for preset in "${shown[@]}"; do
   echo "=== $preset"
   workflow "$preset" &
   tail -n +1 --pid=$! -f "build/$preset/workflow.out"
 done
-wait "$windows"
-echo "=== windows-release (it ran beside the POSIX presets)"
-cat build/windows-release/workflow.out
+wait "$other_lane"
+for preset in "${beside[@]}"; do
+  echo "=== $preset (it ran beside ${shown[*]})"
+  cat "build/$preset/workflow.out"
+done
 
 passed=0
 failed=0
@@ -77,7 +82,7 @@ for preset in "${presets[@]}"; do
 done
 
 echo "=== wall time of each step (a preset's: configure, build and tests), and its tests of 30 s or more;"
-echo "=== windows-release ran beside the POSIX presets, so the total is less than their sum"
+echo "=== ${beside[*]} ran beside ${shown[*]}, so the total is less than their sum"
 printf '%s\n' "${times[@]}" | sed '/^$/d'
 printf '%-16s %5d s\n' total "$SECONDS"
 echo "tests: $passed passed, $failed failed"
