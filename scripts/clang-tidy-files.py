@@ -42,6 +42,12 @@ def arguments_of(entry):
     return entry.get("arguments") or shlex.split(entry["command"])
 
 
+def without_output(arguments):
+    """The arguments without "-o OBJECT": what compiles the source, wherever it is put."""
+    return [a for i, a in enumerate(arguments)
+            if a != "-o" and (i == 0 or arguments[i - 1] != "-o")]
+
+
 def compiled_files(database):
     """The database's records, a unity batch's record standing for each source it includes."""
     with open(database, encoding="utf-8") as stream:
@@ -56,8 +62,7 @@ def compiled_files(database):
         arguments = arguments_of(entry)
         for source in sources:
             command = [source if a == entry["file"] else a for a in arguments]
-            key = (source, tuple(a for i, a in enumerate(command)
-                                 if a != "-o" and (i == 0 or command[i - 1] != "-o")))
+            key = (source, tuple(without_output(command)))
             if key in seen:
                 continue
             seen.add(key)
@@ -90,9 +95,7 @@ def object_of(entry):
 
 def own_inputs(entry):
     """What the source alone includes, as its compiler lists it (-M); None if it cannot."""
-    arguments = arguments_of(entry)
-    command = [a for i, a in enumerate(arguments)
-               if a not in ("-c", "-o") and (i == 0 or arguments[i - 1] != "-o")]
+    command = [a for a in without_output(arguments_of(entry)) if a != "-c"]
     listed = subprocess.run(command + ["-M"], cwd=entry["directory"], capture_output=True,
                             text=True, check=False)
     if listed.returncode != 0:
@@ -100,18 +103,19 @@ def own_inputs(entry):
     return listed.stdout.replace("\\\n", " ").split()[1:]
 
 
+def reaches_system_code(included):
+    return any(WINDOWS_HEADERS.search(path) for path in included)
+
+
 def compiles_differently(entry, inputs):
     included = inputs.get(object_of(entry))
     if not included:
         return True
-    if not any(WINDOWS_HEADERS.search(path) for path in included):
-        return False
+    if not reaches_system_code(included) or not entry[BATCHED]:
+        return reaches_system_code(included)
     # A batch's record is what any of its sources includes: ask about this one alone.
-    if entry[BATCHED]:
-        included = own_inputs(entry)
-        if included is None:
-            return True
-    return any(WINDOWS_HEADERS.search(path) for path in included)
+    included = own_inputs(entry)
+    return included is None or reaches_system_code(included)
 
 
 def project_path(path, top):
