@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Which of a build's source files clang-tidy reads, in two groups, and how each is compiled.
+"""Which of a build's source files clang-tidy reads, in four groups, and how each is compiled.
 
-Writes OUT_DIR/compile_commands.json: one record per source file and way of compiling it. A
-unity build compiles its sources in batches (a generated file that includes several); such a
-record stands for each source it includes, which is read alone with the batch's command.
-Records that compile one file the same way (a source that two targets share) are kept once.
+Writes OUT_DIR/compile_commands.json, whose records are of two kinds. A unity build compiles its
+sources in batches (a generated file that includes several):
+- a batch, read whole as the build compiles it, so that the headers its sources include are read
+  and matched once a batch, not once a source;
+- one of the product's sources, read alone with its batch's command, once for each way the build
+  compiles it: the static analyzer looks only at the file it is given, and a source that
+  compiles only inside its batch is found so.
+A build without batches has a record per source, which is then both.
 
-Prints two lines, `code REGEX` and `tests REGEX`, each REGEX matching exactly the files of its
-group (or nothing, when the group is empty). The files are those of that database below the
-project's folders in TOP. Files of tests (`*_test.cpp`, what a `testing/` folder holds, the
-programs in `tests/`) form the second group.
+Prints four lines, each `GROUP REGEX`, REGEX matching exactly the files of GROUP (or nothing,
+when the group is empty). Where every source of a batch is to be read, the batch is read whole:
+`code` are such batches that hold any of the product's sources, which are also read alone, in
+`alone`; `tests` are the batches of tests alone (`*_test.cpp`, what a `testing/` folder holds,
+the programs in `tests/`, the fuzzers and the benchmarks), read whole where any of their sources
+is to be read. `every` are the sources of other batches, read alone and on their own.
 
 With OTHER_COMPILE_COMMANDS (the compile database of another build whose lint covers its files),
 when that file exists, a file that build also compiles is left out unless it compiles
@@ -34,7 +40,9 @@ WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h|/tavrin/handl
                              re.IGNORECASE)
 
 
-BATCHED = "batched"  # not a key of compile databases: dropped before this one is written
+# Not keys of compile databases: dropped before this one is written.
+BATCHED = "batched"
+BATCH = "batch"  # the record of the batch the source is compiled in, and its sources
 UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
 
 
@@ -67,7 +75,9 @@ def compiled_files(database):
                 continue
             seen.add(key)
             expanded.append({"directory": entry["directory"], "file": source,
-                             "arguments": command, BATCHED: len(sources) > 1})
+                             "arguments": command, BATCHED: len(sources) > 1,
+                             BATCH: {"directory": entry["directory"], "file": entry["file"],
+                                     "arguments": arguments, "sources": sources}})
     return expanded
 
 
@@ -128,7 +138,33 @@ def project_path(path, top):
 
 def is_test(relative):
     parts = relative.split(os.sep)
-    return parts[-1].endswith("_test.cpp") or "testing" in parts[:-1] or parts[0] == "tests"
+    return (parts[-1].endswith("_test.cpp") or "testing" in parts[:-1]
+            or parts[0] in ("tests", "fuzz", "bench"))
+
+
+def lint_records(entries, top):
+    """The records to read, each once, and the files of each group."""
+    records = {}
+    groups = {"alone": set(), "every": set(), "code": set(), "tests": set()}
+
+    def add(group, record):
+        records.setdefault((record["file"], tuple(without_output(record["arguments"]))), record)
+        groups[group].add(record["file"])
+
+    selected = {entry["file"] for entry in entries}
+    for entry in entries:
+        batch = entry[BATCH]
+        tests = [bool(project_path(s, top)) and is_test(project_path(s, top))
+                 for s in batch["sources"]]
+        if all(tests):
+            add("tests", batch)
+        elif all(s in selected for s in batch["sources"]):
+            add("code", batch)
+            if not is_test(project_path(entry["file"], top)):
+                add("alone", entry)
+        else:
+            add("every", entry)
+    return list(records.values()), groups
 
 
 def main():
@@ -140,17 +176,13 @@ def main():
         inputs = included_by_object(build)
         entries = [e for e in entries
                    if e["file"] not in seen or compiles_differently(e, inputs)]
+    records, groups = lint_records(entries, top)
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, "compile_commands.json"), "w", encoding="utf-8") as stream:
-        json.dump([{k: v for k, v in e.items() if k != BATCHED} for e in entries], stream,
-                  indent=1)
-    groups = {"code": [], "tests": []}
-    for entry in entries:
-        group = "tests" if is_test(project_path(entry["file"], top)) else "code"
-        groups[group].append(entry["file"])
+        json.dump([{k: record[k] for k in ("directory", "file", "arguments")}
+                   for record in records], stream, indent=1)
     for name, files in groups.items():
-        pattern = "|".join(re.escape(f) for f in sorted(set(files))) or "(?!)"
+        pattern = "|".join(re.escape(f) for f in sorted(files)) or "(?!)"
         print(f"{name} ^({pattern})$")
-
 
 main()

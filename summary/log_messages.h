@@ -24,7 +24,7 @@ struct Message {
 };
 
 // How much of one line is kept: a probe's reply is at most 2000 bytes, a path a few hundred.
-constexpr std::size_t kTextBound = 64U * 1024U;
+constexpr std::size_t kTextBound = std::size_t{64} * 1024U;
 constexpr std::size_t kKeptContinuations = 16;
 
 // What the text as a whole was.

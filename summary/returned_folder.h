@@ -33,7 +33,7 @@ struct ReturnedFolder {
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
 // whole line; of netstat2.log its start.
-constexpr std::uintmax_t kFileBound = 64U * 1024U * 1024U;
+constexpr std::uintmax_t kFileBound = std::uintmax_t{64} * 1024U * 1024U;
 
 ReturnedFolder readReturnedFolder(const std::filesystem::path& given,
                                   std::uintmax_t fileBound = kFileBound);
