@@ -154,9 +154,7 @@ def lint_records(entries, top):
     selected = {entry["file"] for entry in entries}
     for entry in entries:
         batch = entry[BATCH]
-        tests = [bool(project_path(s, top)) and is_test(project_path(s, top))
-                 for s in batch["sources"]]
-        if all(tests):
+        if all(project_path(s, top) and is_test(project_path(s, top)) for s in batch["sources"]):
             add("tests", batch)
         elif all(s in selected for s in batch["sources"]):
             add("code", batch)
@@ -184,5 +182,6 @@ def main():
     for name, files in groups.items():
         pattern = "|".join(re.escape(f) for f in sorted(files)) or "(?!)"
         print(f"{name} ^({pattern})$")
+
 
 main()

@@ -33,8 +33,8 @@ workflow() {
   cmake --workflow --preset "$preset" >"build/$preset/workflow.out" 2>&1
   echo "$? $((SECONDS - start))" >"build/$preset/workflow.result"
 }
-shown=(posix-debug posix-release)             # their output shown as they run
-beside=(windows-release posix-tsan posix-fuzz)  # one after another, beside those
+shown=(posix-debug posix-release posix-fuzz)  # their output shown as they run
+beside=(windows-release posix-tsan)            # one after another, beside those
 presets=("${shown[@]}" "${beside[@]}")
 for preset in "${presets[@]}"; do
   mkdir -p "build/$preset"
@@ -44,11 +44,10 @@ done
 
 # Each workflow runs its tests two at a time: the fuzzers each on a core of its own for their
 # bounded time; under Wine those that share the prefix one at a time, beside those that need none.
-# Two lanes side by side: the POSIX debug and release presets in one, the Windows build and then
-# the ThreadSanitizer and fuzzing presets in the other. Much of the Windows tests' time is spent
-# waiting (on Wine, on the hung command's bound) or on one core (links, configures), and the
-# release lane's lint is the longest step: the two lanes together keep both cores busy, and end
-# at about the same time. windows-release's clang-tidy reads only what the POSIX lint cannot
+# Two lanes side by side: the POSIX debug, release and fuzzing presets in one, the Windows build
+# and then the ThreadSanitizer preset in the other. Much of the Windows tests' time is spent
+# waiting (on Wine, on the hung command's bound) or on one core (links, configures): the two
+# lanes together keep both cores busy, and end at about the same time. windows-release's clang-tidy reads only what the POSIX lint cannot
 # see, by posix-release's compile database: that preset is configured first.
 cmake --preset posix-release >/dev/null 2>&1
 (for preset in "${beside[@]}"; do workflow "$preset"; done) &
