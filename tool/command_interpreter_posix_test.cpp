@@ -13,6 +13,7 @@
 #include "command_interpreter.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
+#include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using TavrinDesk::testing::readFile;
 using TavrinDesk::testing::TempFolder;
-
-constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
+using testing::kAmpleLimits;
 
 std::string redirected(const std::string& command, const fs::path& file) {
   return command + " > \"" + TavrinDesk::testing::utf8Text(file) + "\"";

@@ -21,6 +21,7 @@ using TavrinDesk::testing::utf8Path;
 using TavrinDesk::testing::utf8Text;
 using TavrinDesk::testing::writeFile;
 using testing::floodingCommand;
+using testing::kAmpleLimits;
 using testing::kMakeFolder;
 using testing::kPrintedHi;
 using testing::kPrintedStarted;
@@ -28,8 +29,6 @@ using testing::kPrintHi;
 using testing::neverEndingCommand;
 
 // Far more than any of the quick commands takes or writes, even under Wine on a loaded machine.
-constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
-
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {
   return command + " > \"" + utf8Text(folder) + "\\" + name + "\"";

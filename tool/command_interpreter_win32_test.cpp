@@ -10,14 +10,14 @@
 #include "file_system.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
+#include "testing/command_interpreter_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {
 
 namespace fs = std::filesystem;
 using TavrinDesk::testing::utf8Text;
-
-constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
+using testing::kAmpleLimits;
 
 // The program gets the three standard handles and no other inheritable handle of the tool. The
 // test makes the write end of a pipe inheritable and names its value to a program (built beside

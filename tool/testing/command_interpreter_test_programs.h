@@ -1,10 +1,17 @@
 // For the command runner's tests: programs of this system that the tool's runner can start.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+
+#include "command_interpreter.h"
 
 namespace DiagnosticApp {
 namespace testing {
+
+// Limits that no test's command comes near.
+inline constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
 
 // A command that prints "hi" and what it prints.
 extern const char* const kPrintHi;
