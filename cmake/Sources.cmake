@@ -42,7 +42,7 @@ function(diagnosticapp_add_test_program name)
   cmake_parse_arguments(arg "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   # In a unity build a test program's sources are one batch: GoogleTest's templates are then
-  # compiled once a program, which more than halves the processor time its sources take.
+  # compiled once a program, which nearly halves the processor time its sources take.
   set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
   target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} GTest::gmock GTest::gtest_main)
   if(CMAKE_CROSSCOMPILING)
