@@ -40,9 +40,9 @@ WINDOWS_HEADERS = re.compile(r"(/windows\.h|/winsock2\.h|_win32\.h|/tavrin/handl
                              re.IGNORECASE)
 
 
-# Not keys of compile databases: dropped before this one is written.
-BATCHED = "batched"
-BATCH = "batch"  # the record of the batch the source is compiled in, and its sources
+# The record of the batch a source is compiled in, and its sources: not a key of compile
+# databases, dropped before this one is written.
+BATCH = "batch"
 UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
 
 
@@ -75,7 +75,7 @@ def compiled_files(database):
                 continue
             seen.add(key)
             expanded.append({"directory": entry["directory"], "file": source,
-                             "arguments": command, BATCHED: len(sources) > 1,
+                             "arguments": command,
                              BATCH: {"directory": entry["directory"], "file": entry["file"],
                                      "arguments": arguments, "sources": sources}})
     return expanded
@@ -121,7 +121,7 @@ def compiles_differently(entry, inputs):
     included = inputs.get(object_of(entry))
     if not included:
         return True
-    if not reaches_system_code(included) or not entry[BATCHED]:
+    if not reaches_system_code(included) or len(entry[BATCH]["sources"]) == 1:
         return reaches_system_code(included)
     # A batch's record is what any of its sources includes: ask about this one alone.
     included = own_inputs(entry)

@@ -47,8 +47,9 @@ done
 # Two lanes side by side: the POSIX debug, release and fuzzing presets in one, the Windows build
 # and then the ThreadSanitizer preset in the other. Much of the Windows tests' time is spent
 # waiting (on Wine, on the hung command's bound) or on one core (links, configures): the two
-# lanes together keep both cores busy, and end at about the same time. windows-release's clang-tidy reads only what the POSIX lint cannot
-# see, by posix-release's compile database: that preset is configured first.
+# lanes together keep both cores busy, and end at about the same time. windows-release's
+# clang-tidy reads only what the POSIX lint cannot see, by posix-release's compile database: that
+# preset is configured first.
 cmake --preset posix-release >/dev/null 2>&1
 (for preset in "${beside[@]}"; do workflow "$preset"; done) &
 other_lane=$!
