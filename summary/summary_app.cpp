@@ -39,7 +39,7 @@ std::filesystem::path pathOfUtf8(const std::string& text) {
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
   po::options_description options("Options");
   options.add_options()("help", "print this help")("json", "report as JSON (every run and entry)")(
-      "runs", po::value<std::size_t>(), "show only the newest N runs")(
+      "runs", po::value<long long>(), "show only the newest N runs")(
       "full", "show every entry of a long listing")(
       "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
       "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
@@ -65,6 +65,11 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
                                         "') for option '--" + option +
                                         "' is out of range: a port is 0 to 65535");
   }
+  // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.
+  if (values.count("runs") != 0 && values["runs"].as<long long>() < 0)
+    return refuseCommandLine(err, "the argument ('" +
+                                      std::to_string(values["runs"].as<long long>()) +
+                                      "') for option '--runs' is out of range: N is 0 or more");
   AskedPorts asked;
   if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
@@ -72,7 +77,8 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   try {
     const FolderSummary summary = summarizeFolder(pathOfUtf8(folder), asked);
     TextOptions text;
-    if (values.count("runs") != 0) text.runs = values["runs"].as<std::size_t>();
+    if (values.count("runs") != 0)
+      text.runs = static_cast<std::size_t>(values["runs"].as<long long>());
     text.full = values.count("full") != 0;
     out << (values.count("json") != 0 ? jsonReport(summary, asked)
                                       : textReport(summary, asked, text));

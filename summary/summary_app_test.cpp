@@ -302,6 +302,11 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
       {{"--sub-port", "0", "--req-port", "65535", missing},
        1,
        "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{"--runs", "-1", missing},
+       2,
+       "DiagnosticSummary: the argument ('-1') for option '--runs' is out of range: N is 0 or "
+       "more\nUsage: "},
+      {{"--runs", "0", missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
   };
   for (const auto& c : cases) {
     const Result result = run(c.args);
