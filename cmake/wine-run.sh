@@ -10,7 +10,8 @@
 #                                        through this script), alone in the prefix: nothing that
 #                                        an earlier test left runs on, one Wine server serves the
 #                                        whole test, and every Windows process the test started
-#                                        ends with it; exits with COMMAND's status
+#                                        ends with it; exits with COMMAND's status, and when that
+#                                        is not 0 prints what the Wine server reported
 # With DIAGNOSTICAPP_WINE_HEAP_CHECKS=1 Wine checks the heap on every allocation and free and
 # reports each fault it finds on standard error, in lines "warn:heap:..." or "err:heap:...".
 set -uo pipefail
@@ -65,11 +66,19 @@ if [ "$1" = --test ]; then
   # one in the middle of the test. This one stays a minute after its last program, so that a
   # server a killed test leaves behind ends by itself. The first program starts Wine's own
   # services; that is done here, before the test's programs run.
-  "$server" -p60 >/dev/null 2>&1
+  # The server reports on its standard error what no program can: a process it ended for a
+  # protocol error, which the program sees only as exit code 1 with nothing printed.
+  server_log=$(mktemp)
+  "$server" -p60 >/dev/null 2>"$server_log"
   "$wine" cmd /c exit 0 >/dev/null 2>&1
   "$@"
   status=$?
   end_server
+  if [ "$status" -ne 0 ] && [ -s "$server_log" ]; then
+    echo "the Wine server reported:"
+    head -c 4000 "$server_log"
+  fi
+  rm -f "$server_log"
   exit "$status"
 fi
 
