@@ -28,7 +28,6 @@ using testing::kPrintedStarted;
 using testing::kPrintHi;
 using testing::neverEndingCommand;
 
-// Far more than any of the quick commands takes or writes, even under Wine on a loaded machine.
 // The line form the tool builds: the folder, a backslash, the file name.
 std::string redirected(const std::string& command, const fs::path& folder, const char* name) {
   return command + " > \"" + utf8Text(folder) + "\\" + name + "\"";

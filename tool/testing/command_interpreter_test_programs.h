@@ -10,7 +10,7 @@
 namespace DiagnosticApp {
 namespace testing {
 
-// Limits that no test's command comes near.
+// Far more than any of the quick commands takes or writes, even under Wine on a loaded machine.
 inline constexpr CommandLimits kAmpleLimits{std::chrono::minutes(5), std::uint64_t{64} << 20};
 
 // A command that prints "hi" and what it prints.
