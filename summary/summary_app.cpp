@@ -65,21 +65,22 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
                                         "') for option '--" + option +
                                         "' is out of range: a port is 0 to 65535");
   }
-  // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.
-  if (values.count("runs") != 0 && values["runs"].as<long long>() < 0)
-    return refuseCommandLine(err, "the argument ('" +
-                                      std::to_string(values["runs"].as<long long>()) +
-                                      "') for option '--runs' is out of range: N is 0 or more");
+  TextOptions text;
+  if (values.count("runs") != 0) {
+    // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.
+    const long long runs = values["runs"].as<long long>();
+    if (runs < 0)
+      return refuseCommandLine(err, "the argument ('" + std::to_string(runs) +
+                                        "') for option '--runs' is out of range: N is 0 or more");
+    text.runs = static_cast<std::size_t>(runs);
+  }
+  text.full = values.count("full") != 0;
   AskedPorts asked;
   if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
   const auto folder = values["folder"].as<std::string>();
   try {
     const FolderSummary summary = summarizeFolder(pathOfUtf8(folder), asked);
-    TextOptions text;
-    if (values.count("runs") != 0)
-      text.runs = static_cast<std::size_t>(values["runs"].as<long long>());
-    text.full = values.count("full") != 0;
     out << (values.count("json") != 0 ? jsonReport(summary, asked)
                                       : textReport(summary, asked, text));
     return 0;
