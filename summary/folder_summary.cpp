@@ -41,6 +41,8 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
   ReturnedFolder returned = readReturnedFolder(folder, fileBound);
   FolderSummary summary;
   summary.filesFound = std::move(returned.found);
+  summary.givenEmpty = returned.empty;
+  summary.logUnreadable = returned.logUnreadable;
   summary.notes = std::move(returned.notes);
   if (!returned.zip.empty())
     summary.notes.push_back(

@@ -27,6 +27,10 @@ struct PortInNetstat {
 
 struct FolderSummary {
   std::vector<std::string> filesFound;  // of the five the tool writes, in their order
+  // What was given holds nothing at all: no file, no entry (the tool's folder was missing, so it
+  // wrote nothing). With filesFound empty and this false, it holds other files only.
+  bool givenEmpty = false;
+  bool logUnreadable = false;  // DiagnosticApp.log is there, but its bytes could not be read
   ReadLog log;
   std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
   std::vector<Finding> findings;

@@ -79,6 +79,7 @@ ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintm
   if (error) throw FolderUnreadable(error.message());
 
   ReturnedFolder result;
+  result.empty = listing == std::filesystem::directory_iterator();
   result.folder = folderToRead(given, result.below, result.notes);
   for (const std::string_view name : Texts::kFileNames) {
     const auto path = result.folder / nameOf(name);
@@ -89,6 +90,7 @@ ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintm
     const ReturnedFile file(path);
     if (!file.problem().empty()) {
       result.notes.push_back(nameOf(name) + " cannot be read: " + file.problem());
+      result.logUnreadable = result.logUnreadable || isLog;
       continue;
     }
     if (isLog) {

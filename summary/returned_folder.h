@@ -29,6 +29,8 @@ struct ReturnedFolder {
   std::optional<std::string> log;          // DiagnosticApp.log; of a larger one its end
   std::optional<std::string> connections;  // netstat2.log; of a larger one its start
   std::vector<std::string> notes;
+  bool empty = false;          // no file or entry at all in what was given
+  bool logUnreadable = false;  // DiagnosticApp.log was found but not read
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first

@@ -246,6 +246,7 @@ ReturnedFolder readReturnedZip(const std::filesystem::path& zip, std::uintmax_t 
   if (escaping > 0)
     result.notes.push_back("entries of the zip that name a place outside it, not read: " +
                            std::to_string(escaping) + " (the first: " + firstEscaping + ")");
+  result.empty = entries == 0;
   if (folders.empty()) return result;
 
   // The top, else the folder one level down with the most of the tool's files.
@@ -281,6 +282,7 @@ ReturnedFolder readReturnedZip(const std::filesystem::path& zip, std::uintmax_t 
                    : inflateEntry(handle, fileBound, false, limit, info.uncompressed_size);
     if (!read.problem.empty()) {
       result.notes.push_back(std::string(fileName) + " in the zip cannot be read: " + read.problem);
+      result.logUnreadable = result.logUnreadable || isLog;
       continue;
     }
     if (!isLog) {
