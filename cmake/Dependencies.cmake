@@ -45,6 +45,7 @@ else()
   add_library(minizip INTERFACE)
   target_link_libraries(minizip INTERFACE PkgConfig::minizip ZLIB::ZLIB)
   add_library(Minizip::minizip ALIAS minizip)
+  find_package(LibArchive REQUIRED)
 endif()
 
 # An installed g3log in place of the stand-in: found here, at the top, so that its imported target

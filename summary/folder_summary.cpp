@@ -36,22 +36,16 @@ PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked)
   return {option == std::string(Texts::kSubPortOption) ? asked.sub : asked.req, option};
 }
 
-FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
-                              std::uintmax_t fileBound) {
-  ReturnedFolder returned = readReturnedFolder(folder, fileBound);
+namespace {
+
+FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   FolderSummary summary;
+  summary.where = std::move(returned.where);
   summary.filesFound = std::move(returned.found);
-  summary.givenEmpty = returned.empty;
   summary.logUnreadable = returned.logUnreadable;
   summary.notes = std::move(returned.notes);
-  if (!returned.zip.empty())
-    summary.notes.push_back(
-        "the tool's files were read from the zip " + utf8Name(returned.zip.filename()) +
-        (returned.below ? ", from its folder " + utf8Name(returned.folder.filename())
-                        : std::string(", from its top")));
-  else if (returned.below)
-    summary.notes.push_back("the tool's files were read from the folder " +
-                            utf8Name(returned.folder.filename()) + " inside the folder given");
+  if (summary.where != "the folder given")
+    summary.notes.push_back("the tool's files were read from " + summary.where);
   if (returned.log) summary.log = readRuns(*returned.log);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
@@ -79,6 +73,39 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
         "crashed, or the log was cut short");
   summary.findings = findingsOf(summary, asked);
   return summary;
+}
+
+// The newest run's start, for ordering sets; "" for a set without runs.
+std::string newestStart(const FolderSummary& summary) {
+  return summary.log.runs.empty() ? std::string() : summary.log.runs.back().utcStart;
+}
+
+}  // namespace
+
+std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
+                                         const AskedPorts& asked, std::uintmax_t fileBound) {
+  const ReturnedSets sets(given, fileBound);
+  std::vector<FolderSummary> summaries;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    summaries.push_back(summarizeSet(sets.read(i), asked));
+  std::stable_sort(summaries.begin(), summaries.end(),
+                   [](const FolderSummary& a, const FolderSummary& b) {
+                     return newestStart(a) > newestStart(b);
+                   });
+  if (summaries.empty()) {
+    FolderSummary none;
+    none.givenEmpty = sets.empty();
+    if (!sets.empty()) none.notes.push_back(sets.contents());
+    none.findings = findingsOf(none, asked);
+    summaries.push_back(std::move(none));
+  }
+  auto& first = summaries.front().notes;
+  first.insert(first.end(), sets.notes().begin(), sets.notes().end());
+  if (summaries.size() > 1)
+    first.push_back(std::to_string(summaries.size()) +
+                    " sets of the tool's files were found; each is reported, the set with the "
+                    "newest run first");
+  return summaries;
 }
 
 }  // namespace DiagnosticSummary

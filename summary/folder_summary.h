@@ -26,6 +26,7 @@ struct PortInNetstat {
 };
 
 struct FolderSummary {
+  std::string where;                    // where the set was found (returned_folder.h)
   std::vector<std::string> filesFound;  // of the five the tool writes, in their order
   // What was given holds nothing at all: no file, no entry (the tool's folder was missing, so it
   // wrote nothing). With filesFound empty and this false, it holds other files only.
@@ -37,8 +38,12 @@ struct FolderSummary {
   std::vector<std::string> notes;  // the log's and the folder's
 };
 
-FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPorts& asked,
-                              std::uintmax_t fileBound = kFileBound);
+// Every set of the tool's files in what was given, the set with the newest run first, each with
+// its own findings; one set without files when none was found. Notes about what was given as a
+// whole are the first set's.
+std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
+                                         const AskedPorts& asked,
+                                         std::uintmax_t fileBound = kFileBound);
 
 // The option a probe of the run was made for: the first of two blocks is the sub port's, the
 // second the req port's; a lone block is the one whose logged port support asked for.

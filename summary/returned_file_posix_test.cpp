@@ -19,7 +19,9 @@ TEST(ReturnedFilePosix, OnlyRegularFilesAreReadAndNoLinkIsFollowed) {
   ASSERT_EQ(::mkfifo((temp.path() / "DiagnosticApp.log").c_str(), 0600), 0);
   std::filesystem::create_symlink(outside.path() / "secret", temp.path() / "netstat2.log");
   std::filesystem::create_symlink("/dev/zero", temp.path() / "netstat3.log");
-  const ReturnedFolder read = readReturnedFolder(temp.path());
+  const ReturnedSets sets(temp.path());
+  ASSERT_EQ(sets.size(), 1U);
+  const ReturnedFolder read = sets.read(0);
   EXPECT_EQ(read.found,
             (std::vector<std::string>{"DiagnosticApp.log", "netstat2.log", "netstat3.log"}));
   EXPECT_FALSE(read.log);
@@ -36,9 +38,7 @@ TEST(ReturnedFilePosix, ALinkedFolderIsNotFollowed) {
   writeFile(outside.path() / "DiagnosticApp.log", "x\n");
   const TempFolder temp;
   std::filesystem::create_directory_symlink(outside.path(), temp.path() / "logs");
-  const ReturnedFolder read = readReturnedFolder(temp.path());
-  EXPECT_FALSE(read.below);
-  EXPECT_TRUE(read.found.empty());
+  EXPECT_EQ(ReturnedSets(temp.path()).size(), 0U);
 }
 
 }  // namespace

@@ -1,104 +1,177 @@
 #include "returned_folder.h"
 
 #include <algorithm>
-#include <system_error>
 
 #include "log_end.h"
 #include "log_texts.h"
-#include "returned_file.h"
-#include "returned_zip.h"
+#include "returned_source.h"
 
 namespace DiagnosticSummary {
 namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-std::string nameOf(std::string_view name) { return std::string(name); }
+const std::string kLogName(Texts::kLogFileName.utf8());
+const std::string kConnectionsName(Texts::kNetworkCommands[Texts::kConnectionsCommand].file);
 
-bool holdsAFile(const std::filesystem::path& file) {
-  std::error_code error;
-  return std::filesystem::symlink_status(file, error).type() !=
-         std::filesystem::file_type::not_found;
+bool isToolFile(std::string_view name) {
+  return std::find(Texts::kFileNames.begin(), Texts::kFileNames.end(), name) !=
+         Texts::kFileNames.end();
 }
 
-std::size_t filesIn(const std::filesystem::path& folder) {
-  return static_cast<std::size_t>(
-      std::count_if(Texts::kFileNames.begin(), Texts::kFileNames.end(),
-                    [&](std::string_view name) { return holdsAFile(folder / nameOf(name)); }));
+// "a/b/c" as "a/b" and "c".
+std::pair<std::string, std::string> splitPath(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {"", path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
-// The folder given, or the one folder below it that holds the tool's files (the most of them).
-// Links to folders are not followed.
-std::filesystem::path folderToRead(const std::filesystem::path& given, bool& below,
-                                   std::vector<std::string>& notes) {
-  below = false;
-  if (filesIn(given) > 0) return given;
-  std::error_code error;
-  std::vector<std::filesystem::path> holding;
-  for (std::filesystem::directory_iterator it(given, error), end; !error && it != end;
-       it.increment(error)) {
-    if (it->symlink_status(error).type() == std::filesystem::file_type::directory &&
-        filesIn(it->path()) > 0)
-      holding.push_back(it->path());
-  }
-  if (holding.empty()) return given;
-  std::sort(holding.begin(), holding.end());
-  std::stable_sort(holding.begin(), holding.end(),
-                   [](const auto& a, const auto& b) { return filesIn(a) > filesIn(b); });
-  if (holding.size() > 1)
-    notes.push_back(std::to_string(holding.size()) +
-                    " folders inside the folder given hold the tool's files; only " +
-                    utf8Name(holding.front().filename()) + " was read");
-  below = true;
-  return holding.front();
+std::string joinPath(const std::string& folder, std::string_view name) {
+  return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
 }
 
-// The log's last bound bytes, from the first whole line among them, when it is larger.
-std::string readLogEnd(const ReturnedFile& file, std::uintmax_t bound,
-                       std::vector<std::string>& notes) {
-  const std::uintmax_t size = file.size();
-  if (size <= bound) return file.read(0, static_cast<std::size_t>(size));
-  const std::string mark = file.read(0, 2);
-  const std::uintmax_t start = logEndStart(size, bound, mark);
-  return logEndFrom(file.read(start, static_cast<std::size_t>(size - start)), size, start, mark,
-                    notes);
+// The log's end within the bound, from its first whole line, of what was read of it (its last
+// bound + 2 bytes at most).
+std::string logEnd(EntryRead read, std::uintmax_t bound, std::vector<std::string>& notes) {
+  if (read.total <= bound) return std::move(read.bytes);
+  const std::uintmax_t start = logEndStart(read.total, bound, read.mark);
+  const std::uintmax_t held = read.total - read.bytes.size();
+  read.bytes.erase(0, static_cast<std::size_t>(start - held));
+  return logEndFrom(std::move(read.bytes), read.total, start, read.mark, notes);
+}
+
+// A count and what it counts: "1 entry", "3 entries".
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
 
-ReturnedFolder readReturnedFolder(const std::filesystem::path& given, std::uintmax_t fileBound) {
-  std::error_code error;
-  const auto status = std::filesystem::status(given, error);
-  if (error) throw FolderUnreadable(error.message());
-  if (!std::filesystem::is_directory(status)) {
-    const ReturnedFile file(given);
-    if (file.problem().empty() && isZip(file.read(0, 4))) return readReturnedZip(given, fileBound);
-    throw FolderUnreadable("not a folder");
+ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound)
+    : given_(std::move(given)), fileBound_(fileBound) {
+  const auto source = openGiven(given_);
+  givenIsArchive_ = source->kind() != "folder";
+  sourceNames_[{}] = source->name();
+  catalog(*source, {}, givenIsArchive_ ? 1 : 0);
+  if (entries_ > kEntryBound)
+    notes_.push_back("more than " + std::to_string(kEntryBound) +
+                     " entries were given; only the first " + std::to_string(kEntryBound) +
+                     " were looked at");
+  if (sets_.size() > kSetBound) {
+    notes_.push_back(std::to_string(sets_.size()) + " sets of the tool's files were found; only " +
+                     std::to_string(kSetBound) + " are read");
+    sets_.resize(kSetBound);
   }
-  std::filesystem::directory_iterator listing(given, error);
-  if (error) throw FolderUnreadable(error.message());
+}
 
+void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string>& chain,
+                           std::size_t levels) {
+  std::map<std::string, std::set<std::string>> found;  // per folder, the tool's files in it
+  std::vector<std::string> archives;
+  source.walk(
+      [&](const SourceEntry& entry) {
+        if (++entries_ > kEntryBound) return false;
+        const auto [folder, name] = splitPath(entry.path);
+        // A folder named like one of the files is one of them, that cannot be read.
+        if (isToolFile(name)) {
+          found[folder].insert(name);
+        } else if (!entry.folder && isArchiveName(name)) {
+          archives.push_back(entry.path);
+        }
+        return true;
+      },
+      notes_);
+  for (auto& [folder, names] : found) sets_.push_back({chain, folder, std::move(names)});
+
+  std::size_t deeper = 0;
+  std::string firstDeeper;
+  for (const auto& path : archives) {
+    auto inner = chain;
+    inner.push_back(path);
+    if (levels >= kArchiveLevels) {
+      if (deeper++ == 0) firstDeeper = path;
+      continue;
+    }
+    if (archivesOpened_ >= kArchiveBound) {
+      notes_.push_back("more than " + std::to_string(kArchiveBound) +
+                       " archives were given; the rest were not opened");
+      return;
+    }
+    ++archivesOpened_;
+    std::string problem;
+    const auto opened = source.open(path, problem);
+    const std::string named = "the archive " + path + " inside " + sourceNames_.at(chain);
+    if (!opened) {
+      notes_.push_back(named + " cannot be read: " + problem);
+      continue;
+    }
+    sourceNames_[inner] = opened->name() + " inside " + sourceNames_.at(chain);
+    catalog(*opened, inner, levels + 1);
+  }
+  if (deeper > 0)
+    notes_.push_back(
+        "archives inside " + sourceNames_.at(chain) + " were not opened, being " +
+        std::to_string(kArchiveLevels + 1) + " or more levels deep: " + std::to_string(deeper) +
+        " (the first: " + firstDeeper + "); extract them and give the reader the folder");
+}
+
+std::string ReturnedSets::whereOf(const Set& set) const {
+  const std::string& source = sourceNames_.at(set.chain);
+  if (set.chain.empty() && !givenIsArchive_)
+    return set.folder.empty() ? source : "the folder " + set.folder + " inside " + source;
+  return source + (set.folder.empty() ? ", from its top" : ", from its folder " + set.folder);
+}
+
+std::string ReturnedSets::contents() const {
+  if (entries_ == 0) return sourceNames_.at({}) + " is empty";
+  std::string text = sourceNames_.at({}) + " holds " +
+                     counted(std::min(entries_, kEntryBound), "entry", "entries");
+  if (archivesOpened_ > 0)
+    text += " and " + counted(archivesOpened_, "archive", "archives") + " that were opened";
+  return text + ", none of them the tool's files";
+}
+
+ReturnedFolder ReturnedSets::read(std::size_t index) const {
+  const Set& set = sets_.at(index);
   ReturnedFolder result;
-  result.empty = listing == std::filesystem::directory_iterator();
-  result.folder = folderToRead(given, result.below, result.notes);
+  result.where = whereOf(set);
   for (const std::string_view name : Texts::kFileNames) {
-    const auto path = result.folder / nameOf(name);
-    if (!holdsAFile(path)) continue;
-    result.found.push_back(nameOf(name));
-    const bool isLog = name == Texts::kLogFileName.utf8();
-    if (!isLog && name != Texts::kNetworkCommands[Texts::kConnectionsCommand].file) continue;
-    const ReturnedFile file(path);
-    if (!file.problem().empty()) {
-      result.notes.push_back(nameOf(name) + " cannot be read: " + file.problem());
+    if (set.names.count(std::string(name)) != 0) result.found.emplace_back(name);
+  }
+  std::map<std::string, EntryWant> wanted;
+  if (set.names.count(kLogName) != 0)
+    wanted[joinPath(set.folder, kLogName)] = {fileBound_ + 2, true};
+  if (set.names.count(kConnectionsName) != 0)
+    wanted[joinPath(set.folder, kConnectionsName)] = {fileBound_, false};
+  if (wanted.empty()) return result;
+
+  auto source = openGiven(given_);
+  std::string problem;
+  for (const auto& path : set.chain) {
+    source = source->open(path, problem);
+    if (!source) break;
+  }
+  std::map<std::string, EntryRead> read;
+  if (source) {
+    read = source->read(wanted);
+  } else {
+    for (const auto& [path, want] : wanted) read[path].problem = problem;
+  }
+  const std::string in = !source || source->kind() == "folder" ? "" : " in the " + source->kind();
+  for (auto& [path, entry] : read) {
+    const std::string name = splitPath(path).second;
+    const bool isLog = name == kLogName;
+    if (!entry.problem.empty()) {
+      result.notes.push_back(name + in + " cannot be read: " + entry.problem);
       result.logUnreadable = result.logUnreadable || isLog;
       continue;
     }
     if (isLog) {
-      result.log = readLogEnd(file, fileBound, result.notes);
+      result.log = logEnd(std::move(entry), fileBound_, result.notes);
       continue;
     }
-    if (file.size() > fileBound) result.notes.push_back(connectionsCutNote(file.size(), fileBound));
-    result.connections = file.read(0, static_cast<std::size_t>(std::min(file.size(), fileBound)));
+    if (entry.more) result.notes.push_back(connectionsCutNote(entry.total, fileBound_));
+    result.connections = std::move(entry.bytes);
   }
   return result;
 }

@@ -80,9 +80,8 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
   const auto folder = values["folder"].as<std::string>();
   try {
-    const FolderSummary summary = summarizeFolder(pathOfUtf8(folder), asked);
-    out << (values.count("json") != 0 ? jsonReport(summary, asked)
-                                      : textReport(summary, asked, text));
+    const std::vector<FolderSummary> sets = summarizeSets(pathOfUtf8(folder), asked);
+    out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
     return 0;
   } catch (const FolderUnreadable& error) {
     err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";

@@ -269,7 +269,7 @@ TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
             "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
             "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
             "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
-            "(for example as one zip).\\n\"}\n");
+            "(for example as one zip).\\n\",\n\"other_sets\": []}\n");
 }
 
 TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
@@ -320,9 +320,9 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
 // read whole, the oldest are dropped.
 TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
   const AskedPorts none;
-  const FolderSummary whole = summarizeFolder(kFolders + "/three-runs", none);
+  const FolderSummary whole = summarizeSets(kFolders + "/three-runs", none).front();
   ASSERT_EQ(whole.log.runs.size(), 3U);
-  const FolderSummary cut = summarizeFolder(kFolders + "/three-runs", none, 3174);
+  const FolderSummary cut = summarizeSets(kFolders + "/three-runs", none, 3174).front();
   ASSERT_EQ(cut.log.runs.size(), 1U);
   EXPECT_EQ(cut.log.runs.back().utcStart, whole.log.runs.back().utcStart);
   EXPECT_TRUE(cut.log.runs.back().complete);
@@ -418,7 +418,8 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may "
       "take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
       "installed on this computer.\\n3. Send us all files of the folder "
-      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\"}\n");
+      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\",\n"
+      "\"other_sets\": []}\n");
 }
 
 }  // namespace

@@ -243,49 +243,8 @@ std::string jsonList(const List& list, Item item) {
   return result + "]";
 }
 
-}  // namespace
-
-std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
-                       const TextOptions& options) {
-  std::string out = headline(summary, asked);
-  out += "\nFiles: ";
-  if (summary.filesFound.empty()) out += "none of the tool's five";
-  for (std::size_t i = 0; i < summary.filesFound.size(); ++i)
-    out += (i == 0 ? "" : ", ") + summary.filesFound[i];
-  out += "\n";
-  const auto& runs = summary.log.runs;
-  const std::size_t count = std::min(runs.size(), options.runs.value_or(runs.size()));
-  out += "Runs: " + std::to_string(runs.size());
-  if (!runs.empty()) out += ", newest first";
-  if (count < runs.size())
-    out += "; the " + std::to_string(runs.size() - count) + " earliest not shown (--runs " +
-           std::to_string(count) + ")";
-  out += "\n";
-  for (std::size_t shownRuns = 0; shownRuns < count; ++shownRuns) {
-    const std::size_t r = runs.size() - 1 - shownRuns;
-    out += runText(runs[r], r + 1, asked, options);
-  }
-  for (const auto& port : summary.netstat) {
-    out += "\nnetstat2.log, port " + std::to_string(port.port) + " (" + port.option + "):\n";
-    if (port.lines.empty()) out += "  no line\n";
-    for (const auto& line : port.lines)
-      out += "  " + shown(line.line) +
-             (line.pid ? "  [PID " + std::to_string(*line.pid) + "]" : "") +
-             (line.listening ? "  [listening]" : "") + "\n";
-  }
-  out += "\nFindings:";
-  out += summary.findings.empty() ? " none\n" : "\n";
-  for (const auto& finding : summary.findings)
-    out += "  " + finding.code + "\n    Reply: " + finding.reply + "\n";
-  if (!summary.findings.empty())
-    out += "\nMessage to send (the replies merged):\n" + mergedMessage(summary.findings);
-  const auto notes = allNotes(summary);
-  if (!notes.empty()) out += "\nNotes:\n";
-  for (const auto& note : notes) out += "  " + shown(note) + "\n";
-  return out;
-}
-
-std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
+// The report's keys, without the closing brace, so that a set's report can take one more.
+std::string jsonBody(const FolderSummary& summary, const AskedPorts& asked) {
   std::string out = "{\"runs\": [";
   const auto& runs = summary.log.runs;
   for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -335,7 +294,75 @@ std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
   out += ",\n\"notes\": " +
          jsonList(allNotes(summary), [](const std::string& note) { return json(note); });
   out += ",\n\"message\": " + json(mergedMessage(summary.findings));
-  return out + "}\n";
+  return out;
+}
+
+}  // namespace
+
+std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
+                       const TextOptions& options) {
+  std::string out = headline(summary, asked);
+  out += "\nFiles: ";
+  if (summary.filesFound.empty()) out += "none of the tool's five";
+  for (std::size_t i = 0; i < summary.filesFound.size(); ++i)
+    out += (i == 0 ? "" : ", ") + summary.filesFound[i];
+  out += "\n";
+  const auto& runs = summary.log.runs;
+  const std::size_t count = std::min(runs.size(), options.runs.value_or(runs.size()));
+  out += "Runs: " + std::to_string(runs.size());
+  if (!runs.empty()) out += ", newest first";
+  if (count < runs.size())
+    out += "; the " + std::to_string(runs.size() - count) + " earliest not shown (--runs " +
+           std::to_string(count) + ")";
+  out += "\n";
+  for (std::size_t shownRuns = 0; shownRuns < count; ++shownRuns) {
+    const std::size_t r = runs.size() - 1 - shownRuns;
+    out += runText(runs[r], r + 1, asked, options);
+  }
+  for (const auto& port : summary.netstat) {
+    out += "\nnetstat2.log, port " + std::to_string(port.port) + " (" + port.option + "):\n";
+    if (port.lines.empty()) out += "  no line\n";
+    for (const auto& line : port.lines)
+      out += "  " + shown(line.line) +
+             (line.pid ? "  [PID " + std::to_string(*line.pid) + "]" : "") +
+             (line.listening ? "  [listening]" : "") + "\n";
+  }
+  out += "\nFindings:";
+  out += summary.findings.empty() ? " none\n" : "\n";
+  for (const auto& finding : summary.findings)
+    out += "  " + finding.code + "\n    Reply: " + finding.reply + "\n";
+  if (!summary.findings.empty())
+    out += "\nMessage to send (the replies merged):\n" + mergedMessage(summary.findings);
+  const auto notes = allNotes(summary);
+  if (!notes.empty()) out += "\nNotes:\n";
+  for (const auto& note : notes) out += "  " + shown(note) + "\n";
+  return out;
+}
+
+std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
+  return jsonBody(summary, asked) + "}\n";
+}
+
+std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
+                       const TextOptions& options) {
+  if (sets.size() == 1) return textReport(sets.front(), asked, options);
+  std::string out = "Sets of the tool's files: " + std::to_string(sets.size()) +
+                    ", the set with the newest run first\n";
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    out += "\n=== Set " + std::to_string(i + 1) + " of " + std::to_string(sets.size()) +
+           ": found in " + shown(sets[i].where) + "\n\n";
+    out += textReport(sets[i], asked, options);
+  }
+  return out;
+}
+
+std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked) {
+  std::string out = jsonBody(sets.front(), asked) + ",\n\"other_sets\": [";
+  for (std::size_t i = 1; i < sets.size(); ++i) {
+    out += i == 1 ? "\n" : ",\n";
+    out += "{\"where\": " + json(sets[i].where) + ",\n" + jsonBody(sets[i], asked).substr(1) + "}";
+  }
+  return out + (sets.size() > 1 ? "\n]}\n" : "]}\n");
 }
 
 }  // namespace DiagnosticSummary

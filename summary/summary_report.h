@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "folder_summary.h"
 
@@ -26,5 +27,13 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 // "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
 // [...], "message"}: every run and entry, oldest first.
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked);
+
+// Every set found, each headed by where it was found; one set alone as above.
+std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
+                       const TextOptions& options = {});
+
+// The first set's report, with one key more: "other_sets", the others' reports, each with
+// "where".
+std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked);
 
 }  // namespace DiagnosticSummary

@@ -8,6 +8,7 @@
 #   escaping.zip        the log named ../DiagnosticApp.log
 #   encrypted.zip       logs/DiagnosticApp.log encrypted (with a password)
 #   bomb.zip            logs/DiagnosticApp.log of 1 MiB of zeros (inflates ~1000 times)
+#   greeting-bzip2.zip, greeting-lzma.zip  as greeting-below.zip, bzip2- and LZMA-compressed
 # Usage: make_zips.sh
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -37,3 +38,17 @@ perl -pi -e 's{zz/DiagnosticApp\.log}{../DiagnosticApp.log}g' "$out/escaping.zip
 head -c $((1024 * 1024)) /dev/zero >"$work/logs/DiagnosticApp.log"
 touch -d '2026-12-17 07:36:00' "$work/logs/DiagnosticApp.log"
 (cd "$work" && zip -q -X -D "$out/bomb.zip" logs/DiagnosticApp.log)
+
+# Another archiver's "best" methods: the five files one level down, bzip2 (method 12) and LZMA
+# (method 14), written with Python's zipfile at fixed times.
+python3 - "$here/folders/greeting" "$out" <<'PYTHON'
+import sys, zipfile
+folder, out = sys.argv[1], sys.argv[2]
+names = ["DiagnosticApp.log", "netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"]
+for method, name in ((zipfile.ZIP_BZIP2, "bzip2"), (zipfile.ZIP_LZMA, "lzma")):
+    with zipfile.ZipFile(f"{out}/greeting-{name}.zip", "w", method) as z:
+        for n in names:
+            info = zipfile.ZipInfo("logs/" + n, (2026, 12, 17, 7, 36, 0))
+            info.compress_type = method
+            z.writestr(info, open(f"{folder}/{n}", "rb").read())
+PYTHON

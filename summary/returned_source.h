@@ -1,0 +1,81 @@
+// What a customer sent, read behind one interface whether it is a folder or an archive (or an
+// archive inside either): its entries walked in a fixed order, named files read, an archive
+// among its entries opened in turn. Nothing is ever extracted or written: archives are read from
+// their file, or from memory when they lie inside another.
+//
+// Failures: opening what was given throws FolderUnreadable (returned_folder.h); within it, an
+// entry that cannot be read is an EntryRead with a problem, and what a walk could not reach is a
+// note. Nothing else is thrown but memory's.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace DiagnosticSummary {
+
+// An entry's place inside its source: its parts joined by '/', never empty, never "." or "..".
+struct SourceEntry {
+  std::string path;
+  bool folder = false;
+};
+
+// One file's bytes as read: its start, or its end (a ring over the whole entry).
+struct EntryRead {
+  std::string bytes;
+  std::uintmax_t total = 0;  // the bytes the entry held, as far as it was read
+  std::string mark;          // its first two bytes
+  bool more = false;         // of a start read: the entry holds more than was kept
+  std::string problem;       // why it could not be read; empty when it was
+};
+
+struct EntryWant {
+  std::uintmax_t keep = 0;  // bytes kept at most
+  bool end = false;         // keep its last bytes rather than its first
+};
+
+// How far a walk goes inside one source, and into folders.
+inline constexpr std::size_t kFolderDepthBound = 16;
+
+class ReturnedSource {
+ public:
+  virtual ~ReturnedSource() = default;
+
+  // How notes and headings name it: "the folder given", "the zip logs.zip".
+  virtual std::string name() const = 0;
+  // "folder", "zip" or "archive".
+  virtual std::string kind() const = 0;
+
+  // Every entry once, in a fixed order, until seen returns false; what could not be walked is
+  // added to notes.
+  virtual void walk(const std::function<bool(const SourceEntry&)>& seen,
+                    std::vector<std::string>& notes) = 0;
+
+  // The files at these paths, read as wanted; a file not there has a problem.
+  virtual std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) = 0;
+
+  // The archive at path, as a source of its own; nullptr with a problem when it cannot be opened.
+  virtual std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) = 0;
+};
+
+// Whether a file name (any case) is one of the archive kinds the reader opens: .zip, .7z, .rar,
+// .tar, and .tar with gzip, bzip2 or xz.
+bool isArchiveName(std::string_view name);
+
+// What was given: a folder, or a file that is an archive. Throws FolderUnreadable.
+std::unique_ptr<ReturnedSource> openGiven(const std::filesystem::path& given);
+
+// The archive in a file; nullptr with a problem when it cannot be opened.
+std::unique_ptr<ReturnedSource> openArchiveFile(const std::filesystem::path& file,
+                                                std::string& problem);
+
+// The archive of the bytes; nullptr with a problem when it cannot be opened.
+std::unique_ptr<ReturnedSource> openArchiveBytes(std::string name, std::string bytes,
+                                                 std::string& problem);
+
+}  // namespace DiagnosticSummary
