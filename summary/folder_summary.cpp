@@ -4,6 +4,7 @@
 
 #include "findings.h"
 #include "log_texts.h"
+#include "netstat_text.h"
 #include "returned_file.h"
 
 namespace DiagnosticSummary {
@@ -53,6 +54,7 @@ FolderSummary summarizeFolder(const std::filesystem::path& folder, const AskedPo
     summary.notes.push_back("the tool's files were read from the folder " +
                             utf8Name(returned.folder.filename()) + " inside the folder given");
   if (returned.log) summary.log = readRuns(*returned.log);
+  if (returned.connections) returned.connections = netstatText(*returned.connections);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
     summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
