@@ -4,6 +4,7 @@
 
 #include "findings.h"
 #include "log_texts.h"
+#include "netstat_text.h"
 #include "returned_file.h"
 
 namespace DiagnosticSummary {
@@ -47,6 +48,7 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   if (summary.where != "the folder given")
     summary.notes.push_back("the tool's files were read from " + summary.where);
   if (returned.log) summary.log = readRuns(*returned.log);
+  if (returned.connections) returned.connections = netstatText(*returned.connections);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
     summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");

@@ -4,6 +4,7 @@
 
 #include "log_texts.h"
 #include "tavrin/g3integration/log_file.h"
+#include "utf16_text.h"
 #include "valid_utf8.h"
 
 namespace DiagnosticSummary {
@@ -38,24 +39,6 @@ std::size_t nextStart(std::string_view line, std::size_t from) {
 }
 
 std::string cut(std::string_view text) { return validUtf8(text.substr(0, kTextBound)); }
-
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 class Assembler {
  public:
@@ -150,31 +133,9 @@ class Assembler {
 }  // namespace
 
 std::optional<std::string> utf8OfUtf16(std::string_view log) {
-  const bool little = log.substr(0, 2) == "\xFF\xFE";
-  if (!little && log.substr(0, 2) != "\xFE\xFF") return std::nullopt;
-  log.remove_prefix(2);
-  std::string out;
-  out.reserve(log.size() / 2);
-  const auto unitAt = [&](std::size_t i) -> char32_t {
-    const auto a = static_cast<unsigned char>(log[i]);
-    const auto b = static_cast<unsigned char>(log[i + 1]);
-    return little ? (char32_t{b} << 8 | a) : (char32_t{a} << 8 | b);
-  };
-  const std::size_t units = log.size() / 2;
-  for (std::size_t i = 0; i < units; ++i) {
-    char32_t c = unitAt(2 * i);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units) {
-      const char32_t trail = unitAt(2 * i + 2);
-      if (trail >= 0xDC00 && trail <= 0xDFFF) {
-        c = 0x10000 + ((c - 0xD800) << 10) + (trail - 0xDC00);
-        ++i;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
-    appendUtf8(out, c);
-  }
-  if (log.size() % 2 != 0) appendUtf8(out, 0xFFFD);  // half a unit at a cut end
-  return out;
+  const std::string_view mark = log.substr(0, 2);
+  if (mark != "\xFF\xFE" && mark != "\xFE\xFF") return std::nullopt;
+  return utf8OfUtf16Units(log.substr(2), mark == "\xFF\xFE" ? ByteOrder::little : ByteOrder::big);
 }
 
 MessageCounts readMessages(std::string_view log, LogNotes& notes,
