@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace DiagnosticSummary {
 namespace {
@@ -194,9 +198,11 @@ TEST(ReturnedLog, ABlockCutShortIsFailed) {
   EXPECT_TRUE(read.runs[1].complete);
 }
 
-std::string onThread(const std::string& thread, const std::string& text) {
+std::string onThread(const std::string& thread, const std::string& text,
+                     const std::string& level = "Warning") {
   return "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [" +
-         std::string(8 - thread.size(), ' ') + thread + "] Warning: " + text + "\n";
+         std::string(8 - thread.size(), ' ') + thread + "]" + std::string(8 - level.size(), ' ') +
+         level + ": " + text + "\n";
 }
 
 // What a crash, a power loss or an interrupted run leaves: how many runs, each one's probes and
@@ -245,6 +251,36 @@ TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
        {0, 0},
        {"DiagnosticApp.log line 3: the listing of DesktopSync ends after 1 of its 4 entries",
         "DiagnosticApp.log line 3: a listing entry without its folder's size line"}},
+      // A thread id that comes back after another run does not make the cut run go on.
+      {"a run cut in its probe, a run on another thread, then a run with the first one's id",
+       onThread("36", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
+           onThread("36", "rawTCPDiagnosticZMQCall Initialised") +
+           onThread("52", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
+           onThread("52", "rawTCPDiagnosticZMQCall connect error : 10061") +
+           onThread("52", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
+           onThread("52",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Bridge\\DesktopSync listing size:0") +
+           onThread("52",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Desk\\DesktopSync listing size:0") +
+           probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") +
+           kNoClientListings,
+       {1, 1, 1},
+       {}},
+      {"a listing cut short, a run on another thread, then a run with the first one's id",
+       onThread("36", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:4") +
+           onThread("36", "runOfflineSyncProcessDiagnostics: .") +
+           onThread("52", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
+           onThread("52",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Bridge\\DesktopSync listing size:0") +
+           onThread("52",
+                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                    "Desk\\DesktopSync listing size:0") +
+           kNoClientListings,
+       {0, 0, 0},
+       {"DiagnosticApp.log line 3: the listing of DesktopSync ends after 1 of its 4 entries"}},
   };
   for (const auto& c : cases) {
     const ReadLog read = readRuns(c.log);
@@ -254,6 +290,205 @@ TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
     EXPECT_EQ(read.notes, c.notes) << c.name;
     ASSERT_FALSE(read.runs.empty()) << c.name;
     EXPECT_TRUE(read.runs.back().complete) << c.name;
+  }
+}
+
+// The note on runs whose lines are interleaved.
+std::string overlapped(const std::string& runs) {
+  return runs +
+         " overlapped: the tool ran more than once at the same time, their lines are interleaved "
+         "in the log and were told apart by thread id";
+}
+
+// Two copies of the tool started at once: their lines interleave, each copy on its own thread.
+// This one probes two ports and finds the client; its netstat was stopped after its listings.
+std::vector<std::string> twoPortsRun(const std::string& thread) {
+  const auto at = [&](const std::string& text) { return onThread(thread, text); };
+  const std::string bridgeError =
+      at("OfflineSyncProcessDiagnostics::getFolderListing() Folder: C:\\Program Files "
+         "(x86)\\Tavrin Bridge\\DesktopSync Error: Error 3: Path not found.") +
+      "\n";
+  const std::string desk =
+      "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync "
+      "listing size:4";
+  return {
+      at("rawTCPDiagnosticZMQCall Initialising Winsock..."),
+      at("rawTCPDiagnosticZMQCall Initialised"),
+      at("rawTCPDiagnosticZMQCall Socket created."),
+      at("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:39745"),
+      at("rawTCPDiagnosticZMQCall Data Send"),
+      at("rawTCPDiagnosticZMQCall Reply received"),
+      at("rawTCPDiagnosticZMQCall Server resp\xEF\xBF\xBD"),
+      at("rawTCPDiagnosticZMQCall Initialising Winsock..."),
+      at("rawTCPDiagnosticZMQCall Initialised"),
+      at("rawTCPDiagnosticZMQCall Socket created."),
+      at("rawTCPDiagnosticZMQCall connect error : 10061"),
+      onThread(thread,
+               "OfflineSyncProcess::readExeParentDirectory path selected: C:\\Program Files "
+               "(x86)\\Tavrin Desk",
+               "Info"),
+      bridgeError,
+      at("runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync "
+         "listing size:0"),
+      at(desk),  // 14
+      at("runOfflineSyncProcessDiagnostics: ."),
+      at("runOfflineSyncProcessDiagnostics: .."),
+      at("runOfflineSyncProcessDiagnostics: libzmq.dll"),
+      at("runOfflineSyncProcessDiagnostics: TavrinSyncService.exe"),
+      at(desk),  // 19
+      at("runOfflineSyncProcessDiagnostics: ."),
+      at("runOfflineSyncProcessDiagnostics: .."),
+      at("runOfflineSyncProcessDiagnostics: libzmq.dll"),
+      at("runOfflineSyncProcessDiagnostics: TavrinSyncService.exe"),
+      at("runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far kept: "
+         "netstat.exe -a -o > "
+         "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\""),
+  };
+}
+
+// This one probes one port, does not find the client and lists a DesktopSync in its own folder.
+std::vector<std::string> onePortRun(const std::string& thread) {
+  const auto at = [&](const std::string& text) { return onThread(thread, text); };
+  const auto error = [&](const std::string& folder) {
+    return at("OfflineSyncProcessDiagnostics::getFolderListing() Folder: " + folder +
+              " Error: Error 3: Path not found.") +
+           "\n";
+  };
+  return {
+      at("rawTCPDiagnosticZMQCall Initialising Winsock..."),
+      at("rawTCPDiagnosticZMQCall Initialised"),
+      at("rawTCPDiagnosticZMQCall Socket created."),
+      at("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:38917"),
+      at("rawTCPDiagnosticZMQCall Data Send"),
+      at("rawTCPDiagnosticZMQCall Reply received"),
+      at("rawTCPDiagnosticZMQCall Server resp"),
+      at("runOfflineSyncProcessDiagnostics: DesktopSync listing size:3"),  // 7
+      at("runOfflineSyncProcessDiagnostics: ."),
+      at("runOfflineSyncProcessDiagnostics: .."),
+      at("runOfflineSyncProcessDiagnostics: notes.txt"),
+      error("C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync"),  // 11
+      at("runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync "
+         "listing size:0"),
+      error("C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync"),
+      at("runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync "
+         "listing size:0"),
+  };
+}
+
+// This one probes nothing and finds nothing.
+std::vector<std::string> noPortsRun(const std::string& thread) {
+  std::vector<std::string> lines;
+  for (const std::string folder :
+       {"DesktopSync", "C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync",
+        "C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync"}) {
+    lines.push_back(onThread(thread, "OfflineSyncProcessDiagnostics::getFolderListing() Folder: " +
+                                         folder + " Error: Error 3: Path not found.") +
+                    "\n");
+    lines.push_back(
+        onThread(thread, "runOfflineSyncProcessDiagnostics: " + folder + " listing size:0"));
+  }
+  return lines;
+}
+
+std::vector<std::string> part(const std::vector<std::string>& lines, std::size_t from,
+                              std::size_t to = std::string::npos) {
+  return {lines.begin() + static_cast<std::ptrdiff_t>(from),
+          lines.begin() + static_cast<std::ptrdiff_t>(std::min(to, lines.size()))};
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string log;
+  for (const auto& line : lines) log += line;
+  return log;
+}
+
+// The runs' messages taken in turn, block of them from each, until all are used.
+std::string interleaved(const std::vector<std::vector<std::string>>& runs, std::size_t block) {
+  std::string log;
+  for (std::size_t from = 0;; from += block) {
+    bool any = false;
+    for (const auto& run : runs) {
+      for (const auto& line : part(run, std::min(from, run.size()), from + block)) {
+        log += line;
+        any = true;
+      }
+    }
+    if (!any) return log;
+  }
+}
+
+// A run in one line: its probes | its client | its listings | complete | its stopped commands.
+std::string described(const Run& run) {
+  std::string text;
+  for (const auto& probe : run.probes)
+    text += std::string(text.empty() ? "" : ", ") + verdictName(probe.verdict) +
+            (probe.port ? " " + std::to_string(*probe.port) : "");
+  text += " | " + run.clientFolder.value_or("no client") + " |";
+  for (std::size_t i = 0; i < run.listings.size(); ++i) {
+    const Listing& listing = run.listings[i];
+    text += i == 0 ? " " : ", ";
+    if (listing.error) text += "error";
+    for (std::size_t e = 0; e < listing.entries.size(); ++e)
+      text += (e == 0 ? "" : " ") + listing.entries[e];
+  }
+  text += run.complete ? " | complete" : " | cut short";
+  for (const auto& stopped : run.stoppedCommands)
+    text += " | stopped after " + std::to_string(stopped.seconds) + " s";
+  return text;
+}
+
+TEST(ReturnedLog, OverlappingRunsAreToldApartByThread) {
+  const std::string twoPorts =
+      "greeting 39745, refused | C:\\Program Files (x86)\\Tavrin Desk | error, libzmq.dll "
+      "TavrinSyncService.exe, libzmq.dll TavrinSyncService.exe | complete | stopped after 120 s";
+  const std::string onePort = "closed 38917 | no client | notes.txt, error, error | complete";
+  const std::string noPorts = " | no client | error, error, error | complete";
+  const auto a = twoPortsRun("376");
+  const auto b = onePortRun("412");
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<std::string> runs;  // described(), oldest first
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"line by line", interleaved({a, b}, 1), {twoPorts, onePort}, {overlapped("runs 1 and 2")}},
+      {"line by line, the other copy first",
+       interleaved({b, a}, 1),
+       {onePort, twoPorts},
+       {overlapped("runs 1 and 2")}},
+      {"in blocks of four",
+       interleaved({a, b}, 4),
+       {twoPorts, onePort},
+       {overlapped("runs 1 and 2")}},
+      {"one copy whole between the other's probes and its listings",
+       joined(part(a, 0, 11)) + joined(b) + joined(part(a, 11)),
+       {twoPorts, onePort},
+       {overlapped("runs 1 and 2")}},
+      // Each listing's entries are counted by its own thread: the other copy's lines between
+      // them are neither entries nor an end.
+      {"listing entries interleaved",
+       joined(part(a, 0, 15)) + joined(part(b, 0, 8)) +
+           interleaved({part(a, 15, 19), part(b, 8, 11)}, 1) + joined(part(a, 19)) +
+           joined(part(b, 11)),
+       {twoPorts, onePort},
+       {overlapped("runs 1 and 2")}},
+      // The first run's thread id comes back in the next run, which overlaps a third.
+      {"three runs, the last two overlap",
+       joined(noPortsRun("376")) + interleaved({a, b}, 1),
+       {noPorts, twoPorts, onePort},
+       {overlapped("runs 2 and 3")}},
+      {"three copies at once",
+       interleaved({a, noPortsRun("520"), b}, 2),
+       {twoPorts, noPorts, onePort},
+       {overlapped("runs 1, 2 and 3")}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    std::vector<std::string> runs;
+    for (const auto& run : read.runs) runs.push_back(described(run));
+    EXPECT_EQ(runs, c.runs) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
   }
 }
 
@@ -269,6 +504,15 @@ TEST(ReturnedLog, NotesOfOneKindAreCounted) {
                             "DiagnosticApp.log: and 997 more line(s) like that: a probe line "
                             "outside a probe block",
                         }));
+
+  // So are the groups of runs that overlapped.
+  std::string overlaps;
+  for (const auto& [first, second] : {std::pair{"1", "2"}, {"3", "4"}, {"5", "6"}, {"7", "8"}})
+    overlaps += interleaved({noPortsRun(first), noPortsRun(second)}, 1);
+  EXPECT_EQ(readRuns(overlaps).notes,
+            (std::vector<std::string>{overlapped("runs 1 and 2"), overlapped("runs 3 and 4"),
+                                      overlapped("runs 5 and 6"),
+                                      "and 1 more group(s) of runs that overlapped"}));
 }
 
 // Re-saved by an editor as UTF-16 (either byte order, with its mark) it reads as the same text.

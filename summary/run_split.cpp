@@ -44,6 +44,24 @@ std::optional<std::pair<std::string_view, long>> sizeLine(std::string_view rest)
   return std::make_pair(folder, *count);
 }
 
+// A stopped command's limit and command line, when rest (after its prefix) holds them.
+std::optional<std::pair<long, std::string_view>> stoppedParts(std::string_view rest,
+                                                              bool forOutput) {
+  const std::string_view seamText =
+      forOutput ? Texts::kOutputCappedSeam.utf8() : Texts::kCommandStoppedSeam.utf8();
+  const auto seam = rest.find(seamText);
+  if (seam == std::string_view::npos) return std::nullopt;
+  const auto limit = number(rest.substr(0, seam));
+  if (!limit) return std::nullopt;
+  return std::make_pair(*limit, rest.substr(seam + seamText.size()));
+}
+
+// The text after the listing's prefix, for a line that starts with it.
+std::string_view listingRest(std::string_view text) {
+  const std::string_view listing = Texts::kListing.utf8();
+  return startsWith(text, listing) ? text.substr(listing.size()) : std::string_view();
+}
+
 // Both separators count alike, as in the tool.
 std::string sameSeparators(std::string text) {
   for (char& c : text) {
@@ -62,56 +80,88 @@ std::vector<std::string> listedFolders(const std::optional<std::string>& clientF
   return folders;
 }
 
+// "runs 2 and 3", "runs 1, 2 and 4".
+std::string runNumbers(const std::vector<std::size_t>& indexes) {
+  std::string text = "runs ";
+  for (std::size_t i = 0; i < indexes.size(); ++i) {
+    if (i > 0) text += i + 1 == indexes.size() ? " and " : ", ";
+    text += std::to_string(indexes[i] + 1);
+  }
+  return text;
+}
+
 }  // namespace
 
 RunSplitter::RunSplitter(std::vector<Run>& runs, LogNotes& notes) : runs_(runs), notes_(notes) {}
 
+// Nothing for a text this reader does not know.
+std::optional<RunSplitter::Kind> RunSplitter::kindOf(std::string_view text) {
+  if (startsWith(text, Texts::kProbe.utf8()))
+    return text.substr(Texts::kProbe.utf8().size()) == Texts::kProbeStart.utf8() ? Kind::ProbeStart
+                                                                                 : Kind::ProbeStep;
+  if (startsWith(text, Texts::kPathSelected.utf8())) return Kind::PathSelected;
+  if (startsWith(text, Texts::kFolderError.utf8())) return Kind::FolderError;
+  if (!startsWith(text, Texts::kListing.utf8())) return std::nullopt;
+  const std::string_view rest = listingRest(text);
+  if (startsWith(rest, Texts::kCommandStopped.utf8())) return Kind::CommandStopped;
+  if (startsWith(rest, Texts::kOutputCapped.utf8())) return Kind::OutputCapped;
+  if (std::any_of(Texts::kRunnerFailures.begin(), Texts::kRunnerFailures.end(),
+                  [&](std::string_view step) { return startsWith(rest, step); }))
+    return Kind::CommandFailure;
+  if (sizeLine(rest)) return Kind::Size;
+  return Kind::Entry;
+}
+
 void RunSplitter::read(const Message& message) {
   const std::string_view text = message.line.text;
-  const std::string_view listing = Texts::kListing.utf8();
-  const bool known = startsWith(text, Texts::kProbe.utf8()) ||
-                     startsWith(text, Texts::kPathSelected.utf8()) ||
-                     startsWith(text, Texts::kFolderError.utf8()) || startsWith(text, listing);
-  if (!known) {
+  const auto kind = kindOf(text);
+  if (!kind) {
     // A text this reader does not know, e.g. from a newer tool: skipped, runs stay as they are.
     ++unknownLines_;
     return;
   }
-  // Inside a probe block or listing, another thread id is another run.
-  if (run_ && message.line.thread != thread_) {
-    endListing(message.lineNumber);
-    run_ = nullptr;
-  }
-  thread_ = message.line.thread;
-
-  const std::string_view rest = text.substr(std::min(text.size(), listing.size()));
-  if (pendingEntries_ > 0 && startsWith(text, listing) && !sizeLine(rest)) {
-    readEntry(std::string(rest));
+  const auto found = open_.find(message.line.thread);
+  Open* own = found == open_.end() ? nullptr : &found->second;
+  if (own && own->pendingEntries > 0 && startsWith(text, Texts::kListing.utf8()) &&
+      *kind != Kind::Size) {
+    run_ = own;
+    readEntry(std::string(listingRest(text)));
+    placed(message, true);
     return;
   }
-  endListing(message.lineNumber);
-  if (startsWith(text, Texts::kProbe.utf8())) {
-    readProbeLine(message, text.substr(Texts::kProbe.utf8().size()));
-  } else if (startsWith(text, Texts::kPathSelected.utf8())) {
-    readPathSelected(message);
-  } else if (startsWith(text, Texts::kFolderError.utf8())) {
-    readFolderError(message, text.substr(Texts::kFolderError.utf8().size()));
-  } else if (startsWith(rest, Texts::kCommandStopped.utf8())) {
-    readStoppedCommand(message, rest.substr(Texts::kCommandStopped.utf8().size()), false);
-  } else if (startsWith(rest, Texts::kOutputCapped.utf8())) {
-    readStoppedCommand(message, rest.substr(Texts::kOutputCapped.utf8().size()), true);
-  } else if (std::any_of(Texts::kRunnerFailures.begin(), Texts::kRunnerFailures.end(),
-                         [&](std::string_view step) { return startsWith(rest, step); })) {
-    readCommandFailure(message, rest);
-  } else if (const auto size = sizeLine(rest)) {
-    readSizeLine(message, size->first, size->second);
-  } else {
-    note(message.lineNumber, "a listing entry without its folder's size line");
+  if (own) {
+    const bool inside = own->pendingEntries > 0 || inProbeBlock(*own);
+    const bool continues = *kind == Kind::ProbeStep && inProbeBlock(*own);
+    if (own->interruptedAt && inside && !continues) {
+      // Another run's lines came inside its probe block or listing, and its thread id now writes
+      // what does not go on there: the run was cut where they came, and this is a later run that
+      // got the same id.
+      endListing(*own, *own->interruptedAt);
+      open_.erase(found);
+      own = nullptr;
+    } else {
+      endListing(*own, message.lineNumber);
+    }
   }
+  if (const auto why = misfit(message, *kind, own)) {
+    // No run of its own thread id takes it: as ever, a changed thread id ends the run before.
+    if (lastRun_ && lastThread_ != message.line.thread) closeLast(message.lineNumber);
+    note(message.lineNumber, *why);
+    return;
+  }
+  const std::optional<std::size_t> before = own ? std::optional(own->index) : std::nullopt;
+  run_ = own;
+  place(message, *kind);
+  placed(message, before == run_->index);
 }
 
 void RunSplitter::finish(std::size_t lastLine) {
-  endListing(lastLine);
+  std::vector<Open*> byAge;
+  for (auto& [thread, open] : open_) byAge.push_back(&open);
+  std::sort(byAge.begin(), byAge.end(),
+            [](const Open* a, const Open* b) { return a->index < b->index; });
+  for (Open* open : byAge) endListing(*open, open->interruptedAt.value_or(lastLine));
+  noteOverlaps();
   if (unknownLines_ > 0)
     notes_.add(std::to_string(unknownLines_) +
                " log line(s) with a text this reader does not know were skipped");
@@ -126,29 +176,164 @@ void RunSplitter::noteContinuation(const Message& message) {
     note(message.lineNumber + 1, "not in the log's layout (a torn or foreign line)");
 }
 
+// Why message has no place in own, the open run of its thread id, nor starts a run.
+std::optional<std::string> RunSplitter::misfit(const Message& message, Kind kind,
+                                               const Open* own) const {
+  const std::string_view text = message.line.text;
+  const std::string_view rest = listingRest(text);
+  const bool afterListings = own && own->phase == Phase::Listings;
+  switch (kind) {
+    case Kind::ProbeStep:
+      if (own && inProbeBlock(*own)) return std::nullopt;
+      return "a probe line outside a probe block";
+    case Kind::FolderError:
+      if (text.substr(Texts::kFolderError.utf8().size()).find(Texts::kFolderErrorSeam.utf8()) !=
+          std::string_view::npos)
+        return std::nullopt;
+      return "a folder error without its error text";
+    case Kind::CommandStopped:
+      if (!stoppedParts(rest.substr(Texts::kCommandStopped.utf8().size()), false))
+        return "a stopped command without its time";
+      if (afterListings) return std::nullopt;
+      return "a stopped command before its run's listings";
+    case Kind::OutputCapped:
+      if (!stoppedParts(rest.substr(Texts::kOutputCapped.utf8().size()), true))
+        return "a stopped command without its output limit";
+      if (afterListings) return std::nullopt;
+      return "a stopped command before its run's listings";
+    case Kind::CommandFailure:
+      if (afterListings) return std::nullopt;
+      return "a failed command before its run's listings";
+    case Kind::Entry:
+      return "a listing entry without its folder's size line";
+    case Kind::ProbeStart:
+    case Kind::PathSelected:
+    case Kind::Size:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+bool RunSplitter::inProbeBlock(const Open& open) const {
+  const Run& run = runs_[open.index];
+  return open.phase == Phase::Probes && !run.probes.empty() && !run.probes.back().finished;
+}
+
+// Hands message, which misfit() let through, to the run it belongs to; run_ is its thread's
+// open run or nothing.
+void RunSplitter::place(const Message& message, Kind kind) {
+  const std::string_view text = message.line.text;
+  const std::string_view rest = listingRest(text);
+  switch (kind) {
+    case Kind::ProbeStart:
+    case Kind::ProbeStep:
+      readProbeLine(message, text.substr(Texts::kProbe.utf8().size()));
+      break;
+    case Kind::PathSelected:
+      readPathSelected(message);
+      break;
+    case Kind::FolderError:
+      readFolderError(message, text.substr(Texts::kFolderError.utf8().size()));
+      break;
+    case Kind::CommandStopped:
+      readStoppedCommand(message, rest.substr(Texts::kCommandStopped.utf8().size()), false);
+      break;
+    case Kind::OutputCapped:
+      readStoppedCommand(message, rest.substr(Texts::kOutputCapped.utf8().size()), true);
+      break;
+    case Kind::CommandFailure:
+      readCommandFailure(message, rest);
+      break;
+    case Kind::Size: {
+      const auto size = sizeLine(rest);
+      readSizeLine(message, size->first, size->second);
+      break;
+    }
+    case Kind::Entry:
+      break;  // misfit() keeps it out
+  }
+}
+
+// resumed: the message went on with a run that was open before it.
+void RunSplitter::placed(const Message& message, bool resumed) {
+  if (lastRun_ && *lastRun_ != run_->index) {
+    if (resumed) overlapped(*lastRun_, run_->index);
+    if (Open* last = lastOpen()) last->interruptedAt = message.lineNumber;
+  }
+  lastRun_ = run_->index;
+  lastThread_ = message.line.thread;
+  run_->interruptedAt.reset();
+}
+
+RunSplitter::Open* RunSplitter::lastOpen() {
+  if (!lastRun_) return nullptr;
+  const auto found = open_.find(lastThread_);
+  return found != open_.end() && found->second.index == *lastRun_ ? &found->second : nullptr;
+}
+
+void RunSplitter::closeLast(std::size_t lineNumber) {
+  if (Open* last = lastOpen()) {
+    endListing(*last, lineNumber);
+    open_.erase(lastThread_);
+  }
+  lastRun_.reset();
+}
+
+void RunSplitter::overlapped(std::size_t earlier, std::size_t later) {
+  const std::size_t a = groupOf(earlier);
+  const std::size_t b = groupOf(later);
+  overlapGroup_[std::max(a, b)] = std::min(a, b);
+}
+
+// The first run of index's group of overlapping runs.
+std::size_t RunSplitter::groupOf(std::size_t index) {
+  while (overlapGroup_[index] != index) {
+    overlapGroup_[index] = overlapGroup_[overlapGroup_[index]];
+    index = overlapGroup_[index];
+  }
+  return index;
+}
+
+// One note per group of runs whose lines are interleaved, in the order of the group's first run;
+// as for other notes, a few are shown and the rest counted.
+void RunSplitter::noteOverlaps() {
+  std::map<std::size_t, std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < overlapGroup_.size(); ++i) groups[groupOf(i)].push_back(i);
+  std::size_t overlapping = 0;
+  for (const auto& [first, members] : groups) {
+    if (members.size() < 2 || overlapping++ >= LogNotes::kShownPerKind) continue;
+    notes_.add(runNumbers(members) +
+               " overlapped: the tool ran more than once at the same time, their lines are "
+               "interleaved in the log and were told apart by thread id");
+  }
+  if (overlapping > LogNotes::kShownPerKind)
+    notes_.add("and " + std::to_string(overlapping - LogNotes::kShownPerKind) +
+               " more group(s) of runs that overlapped");
+}
+
+Run& RunSplitter::current() { return runs_[run_->index]; }
+
 void RunSplitter::startRun(const Message& message) {
-  runs_.emplace_back();
-  run_ = &runs_.back();
-  run_->utcStart = message.line.utcTime;
-  run_->localStart = message.line.localTime;
-  phase_ = Phase::Probes;
-  expected_.clear();
-  nextListing_ = 0;
+  Run run;
+  run.utcStart = message.line.utcTime;
+  run.localStart = message.line.localTime;
+  runs_.push_back(std::move(run));
+  overlapGroup_.push_back(runs_.size() - 1);
+  // A later run that got the thread id of an earlier one: the earlier one is over.
+  run_ = &open_[message.line.thread];
+  *run_ = Open{};
+  run_->index = runs_.size() - 1;
 }
 
 void RunSplitter::readPathSelected(const Message& message) {
-  if (!run_ || phase_ != Phase::Probes) startRun(message);
-  run_->clientFolder = message.line.text.substr(Texts::kPathSelected.utf8().size());
-  phase_ = Phase::Selected;
+  if (!run_ || run_->phase != Phase::Probes) startRun(message);
+  current().clientFolder = message.line.text.substr(Texts::kPathSelected.utf8().size());
+  run_->phase = Phase::Selected;
   noteContinuation(message);
 }
 
 void RunSplitter::readFolderError(const Message& message, std::string_view rest) {
   const auto seam = rest.find(Texts::kFolderErrorSeam.utf8());
-  if (seam == std::string_view::npos) {
-    note(message.lineNumber, "a folder error without its error text");
-    return;
-  }
   Listing& listing = listingOf(message, rest.substr(0, seam));
   std::string error(rest.substr(seam + Texts::kFolderErrorSeam.utf8().size()));
   // The system's text may go on over further lines; Windows ends it with a line break.
@@ -161,64 +346,45 @@ void RunSplitter::readFolderError(const Message& message, std::string_view rest)
 void RunSplitter::readSizeLine(const Message& message, std::string_view folder, long count) {
   Listing& listing = listingOf(message, folder, true);
   listing.size = static_cast<std::size_t>(count);
-  pendingEntries_ = *listing.size;
-  if (pendingEntries_ == 0) finishListing();
+  run_->pendingEntries = *listing.size;
+  if (run_->pendingEntries == 0) finishListing();
   noteContinuation(message);
 }
 
-// The commands run after the listings: their line belongs to the run whose listings came last.
+// The commands run after the listings: their line belongs to the run of its thread id whose
+// listings came last.
 void RunSplitter::readStoppedCommand(const Message& message, std::string_view rest,
                                      bool forOutput) {
-  const std::string_view seamText =
-      forOutput ? Texts::kOutputCappedSeam.utf8() : Texts::kCommandStoppedSeam.utf8();
-  const auto seam = rest.find(seamText);
-  const auto limit = seam == std::string_view::npos ? std::nullopt : number(rest.substr(0, seam));
-  if (!limit) {
-    note(message.lineNumber, forOutput ? "a stopped command without its output limit"
-                                       : "a stopped command without its time");
-    return;
-  }
-  if (!run_ || phase_ != Phase::Listings) {
-    note(message.lineNumber, "a stopped command before its run's listings");
-    return;
-  }
+  const auto parts = stoppedParts(rest, forOutput);
   StoppedCommand stopped;
-  stopped.command = std::string(rest.substr(seam + seamText.size()));
+  stopped.command = std::string(parts->second);
   if (forOutput) {
-    stopped.outputMiB = *limit;
+    stopped.outputMiB = parts->first;
   } else {
-    stopped.seconds = *limit;
+    stopped.seconds = parts->first;
   }
-  run_->stoppedCommands.push_back(std::move(stopped));
+  current().stoppedCommands.push_back(std::move(stopped));
   noteContinuation(message);
 }
 
 // Like a stopped command's line, it comes after the run's listings; the system's text may go on
 // over further lines.
 void RunSplitter::readCommandFailure(const Message& message, std::string_view rest) {
-  if (!run_ || phase_ != Phase::Listings) {
-    note(message.lineNumber, "a failed command before its run's listings");
-    return;
-  }
   std::string text(rest);
   for (const auto& more : message.continuation) {
     if (!more.empty()) text += " " + more;
   }
-  run_->commandFailures.push_back(std::move(text));
+  current().commandFailures.push_back(std::move(text));
 }
 
 void RunSplitter::readProbeLine(const Message& message, std::string_view step) {
   if (step == Texts::kProbeStart.utf8()) {
-    if (!run_ || phase_ != Phase::Probes || run_->probes.size() >= 2) startRun(message);
-    run_->probes.emplace_back();
+    if (!run_ || run_->phase != Phase::Probes || current().probes.size() >= 2) startRun(message);
+    current().probes.emplace_back();
     noteContinuation(message);
     return;
   }
-  if (!run_ || phase_ != Phase::Probes || run_->probes.empty() || run_->probes.back().finished) {
-    note(message.lineNumber, "a probe line outside a probe block");
-    return;
-  }
-  PortProbe& probe = run_->probes.back();
+  PortProbe& probe = current().probes.back();
   // The steps that are followed by another.
   for (const auto known : {Texts::kStartedUp.utf8(), Texts::kSocketCreated.utf8(),
                            Texts::kSent.utf8(), Texts::kReceived.utf8()}) {
@@ -247,34 +413,35 @@ Listing& RunSplitter::listingOf(const Message& message, std::string_view folderT
                                 bool withSize) {
   const std::string folder(folderText);
   const std::string key = sameSeparators(folder);
-  const bool continuesError = withSize && run_ && phase_ == Phase::Listings && nextListing_ > 0 &&
-                              !run_->listings.empty() && run_->listings.back().error &&
-                              !run_->listings.back().size &&
-                              sameSeparators(run_->listings.back().folder) == key;
-  if (continuesError) return run_->listings.back();
-  if (run_ && phase_ == Phase::Listings && !run_->listings.empty() && !run_->listings.back().size) {
+  const bool inListings = run_ && run_->phase == Phase::Listings;
+  const bool continuesError = withSize && inListings && run_->nextListing > 0 &&
+                              !current().listings.empty() && current().listings.back().error &&
+                              !current().listings.back().size &&
+                              sameSeparators(current().listings.back().folder) == key;
+  if (continuesError) return current().listings.back();
+  if (inListings && !current().listings.empty() && !current().listings.back().size) {
     note(message.lineNumber, "the folder before has no size line");
   }
-  if (!run_ || phase_ != Phase::Listings || !placeIn(key)) {
-    if (!run_ || phase_ == Phase::Listings) startRun(message);
-    phase_ = Phase::Listings;
-    expected_ = listedFolders(run_->clientFolder);
-    nextListing_ = 0;
+  if (!inListings || !placeIn(key)) {
+    if (!run_ || inListings) startRun(message);
+    run_->phase = Phase::Listings;
+    run_->expected = listedFolders(current().clientFolder);
+    run_->nextListing = 0;
     if (!placeIn(key)) {
       note(message.lineNumber, "a listing of " + folder + ", which no run lists here");
-      nextListing_ = expected_.size();
+      run_->nextListing = run_->expected.size();
     }
   }
-  run_->listings.push_back(Listing{folder, std::nullopt, std::nullopt, {}, 0});
-  if (nextListing_ >= expected_.size()) run_->complete = false;
-  return run_->listings.back();
+  current().listings.push_back(Listing{folder, std::nullopt, std::nullopt, {}, 0});
+  if (run_->nextListing >= run_->expected.size()) current().complete = false;
+  return current().listings.back();
 }
 
 // Moves to the place of key in the run's order of listings, at or after the next one.
 bool RunSplitter::placeIn(const std::string& key) {
-  for (std::size_t i = nextListing_; i < expected_.size(); ++i) {
-    if (expected_[i] == key) {
-      nextListing_ = i + 1;
+  for (std::size_t i = run_->nextListing; i < run_->expected.size(); ++i) {
+    if (run_->expected[i] == key) {
+      run_->nextListing = i + 1;
       return true;
     }
   }
@@ -282,25 +449,26 @@ bool RunSplitter::placeIn(const std::string& key) {
 }
 
 void RunSplitter::readEntry(const std::string& name) {
-  Listing& listing = run_->listings.back();
+  Listing& listing = current().listings.back();
   ++listing.entriesRead;
   if (name != "." && name != "..") listing.entries.push_back(name);
-  if (--pendingEntries_ == 0) finishListing();
+  if (--run_->pendingEntries == 0) finishListing();
 }
 
 void RunSplitter::finishListing() {
-  bool all = run_->listings.size() == expected_.size();
-  for (const auto& listing : run_->listings) all = all && listing.size;
-  run_->complete = all && nextListing_ == expected_.size();
+  Run& run = current();
+  bool all = run.listings.size() == run_->expected.size();
+  for (const auto& listing : run.listings) all = all && listing.size;
+  run.complete = all && run_->nextListing == run_->expected.size();
 }
 
-void RunSplitter::endListing(std::size_t lineNumber) {
-  if (pendingEntries_ == 0) return;
-  const Listing& listing = run_->listings.back();
+void RunSplitter::endListing(Open& open, std::size_t lineNumber) {
+  if (open.pendingEntries == 0) return;
+  const Listing& listing = runs_[open.index].listings.back();
   note(lineNumber, "the listing of " + listing.folder + " ends after " +
                        std::to_string(listing.entriesRead) + " of its " +
                        std::to_string(*listing.size) + " entries");
-  pendingEntries_ = 0;
+  open.pendingEntries = 0;
 }
 
 }  // namespace DiagnosticSummary
