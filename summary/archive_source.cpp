@@ -24,6 +24,7 @@ constexpr std::uintmax_t kInflateFactor = 8;
 // Bytes a compressed stream (a .tar.gz) may inflate to while its entries are walked or skipped.
 constexpr std::uintmax_t kStreamBound = std::uintmax_t{512} * 1024U * 1024U;
 constexpr std::size_t kChunk = std::size_t{64} * 1024U;
+constexpr std::size_t kFirstChunk = 4096;
 
 // The archive's bytes, wherever they are.
 class ArchiveBytes {
@@ -62,6 +63,9 @@ class MemoryBytes final : public ArchiveBytes {
 struct Feed {
   const ArchiveBytes* bytes = nullptr;
   std::uintmax_t at = 0;
+  // A zip is read by seeking to each entry's header: a small read after a seek, growing while
+  // the reading goes on in order, so that many small entries do not each cost a large read.
+  std::size_t chunk = kFirstChunk;
   std::string buffer;
   bool overBound = false;
 };
@@ -77,7 +81,8 @@ la_ssize_t readFeed(archive* handle, void* data, const void** buffer) {
                       static_cast<unsigned long long>(kStreamBound));
     return ARCHIVE_FATAL;
   }
-  feed.buffer = feed.bytes->read(feed.at, kChunk);
+  feed.buffer = feed.bytes->read(feed.at, feed.chunk);
+  feed.chunk = std::min(feed.chunk * 2, kChunk * 16);
   feed.at += feed.buffer.size();
   *buffer = feed.buffer.data();
   return static_cast<la_ssize_t>(feed.buffer.size());
@@ -92,6 +97,7 @@ la_int64_t seekFeed(archive* /*handle*/, void* data, la_int64_t offset, int when
   const la_int64_t to = base + offset;
   if (to < 0 || to > size) return ARCHIVE_FATAL;
   feed.at = static_cast<std::uintmax_t>(to);
+  feed.chunk = kFirstChunk;
   return to;
 }
 
@@ -172,11 +178,17 @@ std::optional<std::string> placeOf(std::string_view name, bool& escapes) {
   return path;
 }
 
+// The name as stored; converted to UTF-8 only when it holds more than ASCII, as each conversion
+// costs libarchive a character set look-up (100,000 entries took seconds).
 std::string entryName(archive_entry* entry) {
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  if (utf8) return utf8;
   const char* raw = archive_entry_pathname(entry);
-  return raw ? raw : "";
+  const std::string_view stored = raw ? raw : "";
+  if (std::all_of(stored.begin(), stored.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80U; }) &&
+      raw)
+    return std::string(stored);
+  const char* utf8 = archive_entry_pathname_utf8(entry);
+  return utf8 ? utf8 : std::string(stored);
 }
 
 // Why an entry's bytes could not be read, from libarchive's words.

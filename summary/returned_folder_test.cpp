@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include "tavrin/testing/environment.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace DiagnosticSummary {
@@ -381,6 +382,8 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
 
 // The tool's files are found after many other entries.
 TEST(ReturnedSets, FindsTheFilesAfterAHundredThousandOtherEntries) {
+  // A zip stores local times: with TZ unset, glibc reads the zone file again for each of them.
+  const TavrinDesk::testing::ScopedTimeZone utc("UTC0");
   std::vector<Entry> entries;
   entries.reserve(100'002);
   for (int i = 0; i < 100'000; ++i) entries.push_back({"other/" + std::to_string(i), ""});
