@@ -8,9 +8,12 @@
 namespace DiagnosticSummary {
 namespace {
 
+namespace Texts = DiagnosticApp::LogTexts;
+
 // Every text here goes into a mail: plain ASCII only (no long dashes, no typographic quotes).
-constexpr const char* kLogFolder = "%LOCALAPPDATA%\\TavrinDesk\\logs";
 constexpr const char* kClient = "Tavrin Desk";
+
+std::string logFolder() { return "%LOCALAPPDATA%" + std::string(kLogFolderBelowLocalAppData); }
 
 std::string number(std::optional<int> port) {
   return port ? std::to_string(*port) : std::string("<port>");
@@ -43,8 +46,14 @@ Step retry(const AskedPorts& asked) {
   return {Stage::Retry, std::string(kRetry) + command(asked) + kHyphens};
 }
 
+Step startClient() {
+  return {Stage::Fix, std::string("Make sure ") + kClient +
+                          " is running (start it if it is not) and that it is set to use the port "
+                          "numbers we gave you."};
+}
+
 Step sendAll() {
-  return {Stage::Send, std::string("Send us all files of the folder ") + kLogFolder +
+  return {Stage::Send, std::string("Send us all files of the folder ") + logFolder() +
                            " (for example as one zip)."};
 }
 
@@ -77,6 +86,27 @@ Step whichProgram(const WhichProgram& which) {
                               " and send us what it prints (before restarting anything)."};
 }
 
+// One of the tool's network commands in the tool's own words: "netstat.exe -a -o", or with its
+// output into the log folder as the tool writes it.
+std::string networkCommand(std::size_t index, bool withOutput) {
+  const auto& command = Texts::kNetworkCommands.at(index);
+  if (withOutput)
+    return std::string(command.command) + " \"" + logFolder() + "\\" + std::string(command.file) +
+           "\"";
+  const std::string_view text = command.command;
+  return std::string(text.substr(0, text.find_last_not_of(" >") + 1));
+}
+
+std::string outputFile(std::size_t index) {
+  return std::string(Texts::kNetworkCommands.at(index).file);
+}
+
+// Does the port's listener show in netstat2.log with a process id?
+bool pidKnown(const PortName& port, const WhichProgram& which) {
+  return !which.pids.empty() && port.port &&
+         std::find(which.ports.begin(), which.ports.end(), *port.port) != which.ports.end();
+}
+
 std::string lowerFirst(std::string text) {
   if (!text.empty())
     text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
@@ -88,19 +118,40 @@ Finding finding(std::string code, std::vector<std::string> seen, std::vector<Ste
   for (const auto& sentence : seen) reply += (reply.empty() ? "" : " ") + sentence;
   for (std::size_t i = 0; i < steps.size(); ++i)
     reply += i == 0 ? " Please " + lowerFirst(steps[i].text) : " " + steps[i].text;
-  return {std::move(code), std::move(reply), std::move(seen), std::move(steps)};
+  return {std::move(code), std::move(reply), std::move(seen), std::move(steps), {}};
 }
 
 constexpr const char* kCannotTell = "The files cannot tell which program that is.";
+constexpr const char* kOnlyPid = "The files give only its process id.";
 
 }  // namespace
 
 Finding noFilesFinding(const AskedPorts& asked) {
   return finding("no-files", {"The tool found no log folder and so wrote nothing."},
                  {{Stage::Prepare, std::string("Open a Command Prompt and run mkdir \"") +
-                                       kLogFolder + "\" there."},
+                                       logFolder() + "\" there."},
                   retry(asked),
                   sendAll()});
+}
+
+Finding noToolFilesFinding(const AskedPorts& asked) {
+  return finding(
+      "no-tool-files", {"What we received holds none of the files the tool writes."},
+      {{Stage::Send, sendAll().text + " If it holds none, " + lowerFirst(retry(asked).text)}});
+}
+
+Finding logMissingFinding(const AskedPorts& asked) {
+  return finding("log-missing",
+                 {std::string("We did not receive ") + std::string(Texts::kLogFileName.utf8()) +
+                  ", the tool's log, so we cannot tell what it found."},
+                 {retry(asked), sendAll()});
+}
+
+Finding logUnreadableFinding() {
+  return finding("log-unreadable",
+                 {std::string("We could not read the ") + std::string(Texts::kLogFileName.utf8()) +
+                  " we received."},
+                 {sendAll()});
 }
 
 Finding commandLineRejectedFinding(const AskedPorts& asked) {
@@ -109,17 +160,25 @@ Finding commandLineRejectedFinding(const AskedPorts& asked) {
                  {{Stage::Retry, std::string(kRetry) + command(asked) + kHyphens}, sendAll()});
 }
 
+Finding noRunFinding(const AskedPorts& asked) {
+  return finding("no-run",
+                 {std::string("The ") + std::string(Texts::kLogFileName.utf8()) +
+                  " we received holds no run of the tool that we can read."},
+                 {retry(asked), sendAll()});
+}
+
 Finding filesMissingFinding(const std::vector<std::string>& missing) {
   const auto name = [](const std::string& file) { return file; };
   return finding("files-missing",
                  {"We did not receive " + joined(missing, name) + " from the tool's folder."},
                  {{Stage::Send, "Send us also " + joined(missing, name) + " from the folder " +
-                                    kLogFolder + "."}});
+                                    logFolder() + "."}});
 }
 
 Finding portsNotProbedFinding(const AskedPorts& asked) {
   return finding("ports-not-probed",
-                 {"The tool ran but did not test the ports: the options did not reach it (a "
+                 {"The tool ran but did not test the ports: most likely it was started by "
+                  "double-click, or without the port options; or the options did not reach it (a "
                   "command copied from a mail often carries a long dash instead of two hyphens)."},
                  {retry(asked), sendAll()});
 }
@@ -143,6 +202,23 @@ Finding portsSwappedFinding(const AskedPorts& asked) {
                  {retry(asked), sendAll()});
 }
 
+Finding samePortTwiceFinding(const AskedPorts& asked, int port) {
+  return finding("same-port-twice",
+                 {"The tool was run with port " + std::to_string(port) +
+                  " for both zmq_sub_port and zmq_req_port, so it tested that port twice and "
+                  "the other port of " +
+                  kClient + " not at all."},
+                 {retry(asked), sendAll()});
+}
+
+Finding samePortAskedFinding(int port) {
+  Finding found = finding("same-port-asked", {}, {});
+  found.notes.push_back("--sub-port and --req-port name the same port, " + std::to_string(port) +
+                        ": the client listens on two ports, so no reply can say which one the "
+                        "tool missed; give the reader the client's two ports");
+  return found;
+}
+
 Finding otherPortFinding(const AskedPorts& asked, const PortName& tested, int askedPort) {
   return finding("other-port",
                  {"The tool tested " + portText(tested) + " instead of port " +
@@ -154,9 +230,20 @@ Finding portRefusedFinding(const AskedPorts& asked, const PortName& port) {
   return finding("port-refused",
                  {"Nothing answered on " + portText(port) +
                   ": no program was listening on it when the tool ran."},
-                 {{Stage::Fix, std::string("Make sure ") + kClient +
-                                   " is running (start it if it is not) and that it is set to "
-                                   "use the port numbers we gave you."},
+                 {startClient(), retry(asked), sendAll()});
+}
+
+Finding portStoppedAnsweringFinding(const AskedPorts& asked, const PortName& port,
+                                    const UtcMinute& greeted, const UtcMinute& refused) {
+  const std::string then = greeted.time + " UTC on " + greeted.date;
+  const std::string now =
+      refused.date == greeted.date ? refused.time : refused.time + " UTC on " + refused.date;
+  return finding("port-stopped-answering",
+                 {std::string(kClient) + "'s " + portText(port) + " answered at " + then +
+                  ", nothing answered on it at " + now + "."},
+                 {{Stage::Tell, std::string("Tell us whether ") + kClient +
+                                    " was closed, or closed by itself, in between."},
+                  startClient(),
                   retry(asked),
                   sendAll()});
 }
@@ -178,16 +265,18 @@ Finding portNotZeroMqFinding(const AskedPorts& asked, const PortName& port, Othe
              " but sent nothing for 5 seconds: " + kClient + " not responding, or another program.";
       break;
   }
-  return finding("port-not-zeromq", {seen, kCannotTell},
+  return finding("port-not-zeromq", {seen, pidKnown(port, which) ? kOnlyPid : kCannotTell},
                  {whichProgram(which), retry(asked), sendAll()});
 }
 
 Finding portFailedFinding(const AskedPorts& asked, const PortName& port, const std::string& detail,
                           const WhichProgram& which) {
-  return finding("port-failed",
-                 {"The test of " + portText(port) + " could not finish (" + detail + ").",
-                  "The files cannot tell which program holds the port, if any."},
-                 {whichProgram(which), retry(asked), sendAll()});
+  return finding(
+      "port-failed",
+      {"The test of " + portText(port) + " could not finish (" + detail + ").",
+       pidKnown(port, which) ? "The files give only the process id of the program listening on it."
+                             : "The files cannot tell which program holds the port, if any."},
+      {whichProgram(which), retry(asked), sendAll()});
 }
 
 Finding pidOnPortFinding(const WhichProgram& which) {
@@ -207,34 +296,48 @@ Finding clientNotFoundFinding() {
                                     " is installed, if it is installed on this computer."}});
 }
 
-Finding commandStoppedFinding(const std::string& command, long seconds) {
+Finding commandStoppedFinding(std::size_t command, long seconds) {
   return finding("command-stopped",
-                 {"The command " + command + " ran longer than " + std::to_string(seconds) +
-                  " seconds and was stopped, so its file is cut short."},
-                 {{Stage::Inspect, "Open a Command Prompt, run " + command +
+                 {"The command " + networkCommand(command, false) + " ran longer than " +
+                  std::to_string(seconds) + " seconds and was stopped, so " + outputFile(command) +
+                  " is cut short."},
+                 {{Stage::Inspect, "Open a Command Prompt, run " + networkCommand(command, true) +
                                        " there and wait until it ends (it may take minutes)."},
                   sendAll()});
 }
 
-Finding commandCappedFinding(const std::string& command, long mebibytes) {
+// Its output is watched, not written into its file: a command that repeats itself would fill it.
+Finding commandCappedFinding(std::size_t command, long mebibytes) {
   return finding("command-capped",
-                 {"The command " + command + " wrote more than " + std::to_string(mebibytes) +
-                  " MiB and was stopped, so its file is cut short."},
-                 {{Stage::Inspect, "Open a Command Prompt, run " + command +
+                 {"The command " + networkCommand(command, false) + " wrote more than " +
+                  std::to_string(mebibytes) + " MiB and was stopped, so " + outputFile(command) +
+                  " is cut short."},
+                 {{Stage::Inspect, "Open a Command Prompt, run " + networkCommand(command, false) +
                                        " there and tell us whether it keeps printing the same "
                                        "lines."},
                   sendAll()});
 }
 
-Finding commandFailedFinding(const std::string& failure) {
+Finding commandFailedFinding(std::size_t command, std::size_t step) {
+  const std::string_view what = Texts::kRunnerFailures.at(step);
   return finding("command-failed",
-                 {"The tool could not run one of its network commands (" + failure +
-                  "), so its file is missing or empty."},
+                 {"The tool could not run its command " + networkCommand(command, false) + " (" +
+                  std::string(what.substr(0, what.find_last_not_of(": ") + 1)) + "), so " +
+                  outputFile(command) + " may be missing or incomplete."},
                  {sendAll()});
 }
 
+Finding commandUnknownFinding(const AskedPorts& asked, const std::string& what,
+                              const std::string& logged) {
+  Finding found =
+      finding("command-unknown", {"The log names a network command that the tool does not run."},
+              {retry(asked), sendAll()});
+  found.notes.push_back("the newest run's " + what +
+                        " is none of the tool's network commands; as read from the log: " + logged);
+  return found;
+}
+
 std::string mergedMessage(const std::vector<Finding>& findings) {
-  if (findings.empty()) return "";
   std::vector<std::string> seen;
   std::vector<Step> steps;
   for (const auto& found : findings) {
@@ -255,6 +358,7 @@ std::string mergedMessage(const std::vector<Finding>& findings) {
                                  return step.stage == Stage::Send && step.text != all;
                                }),
                 steps.end());
+  if (seen.empty() && steps.empty()) return "";
   std::stable_sort(steps.begin(), steps.end(),
                    [](const Step& a, const Step& b) { return a.stage < b.stage; });
   std::string message;

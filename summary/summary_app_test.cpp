@@ -118,16 +118,19 @@ TEST(SummaryApp, EachFolderGetsItsVerdictsFindingsAndMessage) {
        {"findings: files-missing"},
        {"send us also netstat1.log, netstat2.log, netstat3.log and netstat4.log"}},
       {"netstat-only",
-       {"Newest run: none", "findings: files-missing"},
-       {"Send us also DiagnosticApp.log"}},
+       {"Newest run: none", "findings: log-missing"},
+       {"We did not receive DiagnosticApp.log",
+        "typing this command by hand: DiagnosticApp.exe --zmq_sub_port 43211 --zmq_req_port "
+        "38823"}},
       {"no-client",
        {"client: not found", "findings: client-not-found"},
        {"Tell us in which folder Tavrin Desk is installed"}},
-      {"en-dash", {"not probed", "findings: ports-not-probed"}, {"a long dash"}},
+      {"en-dash", {"not probed", "findings: ports-not-probed"}, {"double-click", "a long dash"}},
       {"bom-only", {"findings: command-line-rejected"}, {"typing this command by hand"}},
       {"netstat-pids",
        {": silent", "findings: port-not-zeromq, pid-on-port"},
-       {"Process 6120 was listening on port 40775.", "tasklist /FI \"PID eq 6120\""}},
+       {"The files give only its process id. Process 6120 was listening on port 40775.",
+        "tasklist /FI \"PID eq 6120\""}},
       {"netstat-german",
        {"findings: port-not-zeromq, pid-on-port"},
        {"Process 2210 was listening on ports 46769 and 36341.", "tasklist /FI \"PID eq 2210\""}},
@@ -332,17 +335,42 @@ TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
             "from its first whole line on (line numbers count from there)");
 }
 
-// netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got.
-TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
-  const TempFolder temp;
+// Support gave one port for both options: the finding is for support, with nothing to send.
+TEST(SummaryApp, AFindingForSupportOnlyHasNoMessage) {
+  const Result text = run({"--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
+  EXPECT_NE(text.out.find("  findings: same-port-asked\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nFindings:\n  same-port-asked\n    Reply: none, for support only (see "
+                          "the notes)\n\nNotes:\n  --sub-port and --req-port name the same port, "
+                          "39745: "),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("Message to send"), std::string::npos) << text.out;
+  const Result json =
+      run({"--json", "--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
+  EXPECT_NE(json.out.find("{\"code\": \"same-port-asked\", \"reply\": \"\"}"), std::string::npos);
+  EXPECT_NE(json.out.find("\"message\": \"\"}"), std::string::npos);
+}
+
+// A folder of the no-client run that stopped this command line at its time bound.
+void writeStoppedCommand(const TempFolder& temp, const std::string& command) {
   const std::string log = readFile(kFolders + "/no-client/DiagnosticApp.log");
   writeFile(temp.path() / "DiagnosticApp.log",
             log +
                 "- 2026-12-17 07:37:00.604 UTC (2026-12-17 07:37:00.604) [      36] Warning: "
                 "runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far "
-                "kept: netstat.exe -a -o > \"C:\\logs\\netstat2.log\"\n");
+                "kept: " +
+                command + "\n");
   for (const char* name : {"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"})
     writeFile(temp.path() / name, "");
+}
+
+// netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got;
+// the reply names the command in the reader's words, writing into the folder the customer sends.
+TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
+  const TempFolder temp;
+  writeStoppedCommand(
+      temp,
+      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"");
   const Result text = run({temp.path().string()});
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(
@@ -364,27 +392,27 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path not "
       "found.\n"
       "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
-      "\"C:\\logs\\netstat2.log\"\n"
+      "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"\n"
       "\n"
       "Findings:\n"
       "  client-not-found\n"
       "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us in "
       "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
       "  command-stopped\n"
-      "    Reply: The command netstat.exe -a -o > \"C:\\logs\\netstat2.log\" ran longer than 120 "
-      "seconds and was stopped, so its file is cut short. Please open a Command Prompt, run "
-      "netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait until it ends (it may take "
-      "minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as "
-      "one zip).\n"
+      "    Reply: The command netstat.exe -a -o ran longer than 120 seconds and was stopped, so "
+      "netstat2.log is cut short. Please open a Command Prompt, run netstat.exe -a -o > "
+      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
+      "take minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for "
+      "example as one zip).\n"
       "\n"
       "Message to send (the replies merged):\n"
-      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o > "
-      "\"C:\\logs\\netstat2.log\" ran longer than 120 seconds and was stopped, so its file is cut "
-      "short.\n"
+      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o "
+      "ran longer than 120 seconds and was stopped, so netstat2.log is cut short.\n"
       "\n"
       "Please:\n"
-      "1. Open a Command Prompt, run netstat.exe -a -o > \"C:\\logs\\netstat2.log\" there and wait "
-      "until it ends (it may take minutes).\n"
+      "1. Open a Command Prompt, run netstat.exe -a -o > "
+      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
+      "take minutes).\n"
       "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this computer.\n"
       "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
       "zip).\n");
@@ -399,27 +427,61 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
       "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", \"error\": "
       "\"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": [{\"command\": "
-      "\"netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\"\", \"seconds\": 120}], "
-      "\"command_failures\": []}\n"
+      "\"netstat.exe -a -o > "
+      "\\\"C:\\\\Users\\\\Ann\\\\AppData\\\\Local\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\"\", "
+      "\"seconds\": 120}], \"command_failures\": []}\n"
       "],\n"
       "\"netstat2\": [],\n"
       "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find Tavrin "
       "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, if "
       "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
-      "command netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds "
-      "and was stopped, so its file is cut short. Please open a Command Prompt, run netstat.exe -a "
-      "-o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may take minutes). "
-      "Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
-      "zip).\"}],\n"
+      "command netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is "
+      "cut short. Please open a Command Prompt, run netstat.exe -a -o > "
+      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
+      "(it may take minutes). Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
+      "(for example as one zip).\"}],\n"
       "\"notes\": [],\n"
       "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
-      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" ran longer than 120 seconds and was "
-      "stopped, so its file is cut short.\\n\\nPlease:\\n1. Open a Command Prompt, run "
-      "netstat.exe -a -o > \\\"C:\\\\logs\\\\netstat2.log\\\" there and wait until it ends (it may "
-      "take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
+      "netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is cut "
+      "short.\\n\\nPlease:\\n1. Open a Command Prompt, run netstat.exe -a -o > "
+      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
+      "(it may take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
       "installed on this computer.\\n3. Send us all files of the folder "
       "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\",\n"
       "\"other_sets\": []}\n");
+}
+
+// A tampered log cannot choose what the customer is asked to run: a command that is none of the
+// tool's reaches support only, escaped, and the customer is asked to run the tool again.
+TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
+  const TempFolder temp;
+  writeStoppedCommand(temp,
+                      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\"
+                      "netstat2.log\" & start evil.exe \x1b[2J");
+  const Result text = run({temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_NE(text.out.find("  findings: client-not-found, command-unknown\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nNotes:\n  the newest run's stopped command is none of the tool's "
+                          "network commands; as read from the log: netstat.exe -a -o > "
+                          "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
+                          "start evil.exe \\x1b[2J\n"),
+            std::string::npos)
+      << text.out;
+  const auto start = text.out.find("\nMessage to send");
+  const auto message = text.out.substr(start, text.out.find("\nNotes:") - start);
+  EXPECT_NE(message.find("The log names a network command that the tool does not run."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Run DiagnosticApp.exe again."), std::string::npos) << message;
+  EXPECT_EQ(message.find("netstat.exe"), std::string::npos) << message;
+  EXPECT_EQ(message.find("evil"), std::string::npos) << message;
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_NE(json.out.find("\"notes\": [\"the newest run's stopped command is none of the tool's "
+                          "network commands; as read from the log: netstat.exe -a -o > "),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.find("\x1b"), std::string::npos);
 }
 
 }  // namespace

@@ -195,9 +195,12 @@ std::string runText(const Run& run, std::size_t number, const AskedPorts& asked,
   return out;
 }
 
+// The log's, the folder's, then the findings' notes for support.
 std::vector<std::string> allNotes(const FolderSummary& summary) {
   std::vector<std::string> notes = summary.notes;
   notes.insert(notes.begin(), summary.log.notes.begin(), summary.log.notes.end());
+  for (const auto& finding : summary.findings)
+    notes.insert(notes.end(), finding.notes.begin(), finding.notes.end());
   return notes;
 }
 
@@ -330,9 +333,11 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
   out += "\nFindings:";
   out += summary.findings.empty() ? " none\n" : "\n";
   for (const auto& finding : summary.findings)
-    out += "  " + finding.code + "\n    Reply: " + finding.reply + "\n";
-  if (!summary.findings.empty())
-    out += "\nMessage to send (the replies merged):\n" + mergedMessage(summary.findings);
+    out += "  " + finding.code + "\n    Reply: " +
+           (finding.reply.empty() ? "none, for support only (see the notes)" : finding.reply) +
+           "\n";
+  const std::string message = mergedMessage(summary.findings);
+  if (!message.empty()) out += "\nMessage to send (the replies merged):\n" + message;
   const auto notes = allNotes(summary);
   if (!notes.empty()) out += "\nNotes:\n";
   for (const auto& note : notes) out += "  " + shown(note) + "\n";
