@@ -348,7 +348,7 @@ TEST(SummaryApp, AFindingForSupportOnlyHasNoMessage) {
   const Result json =
       run({"--json", "--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
   EXPECT_NE(json.out.find("{\"code\": \"same-port-asked\", \"reply\": \"\"}"), std::string::npos);
-  EXPECT_NE(json.out.find("\"message\": \"\"}"), std::string::npos);
+  EXPECT_NE(json.out.find("\"message\": \"\",\n"), std::string::npos);
 }
 
 // A folder of the no-client run that stopped this command line at its time bound.
