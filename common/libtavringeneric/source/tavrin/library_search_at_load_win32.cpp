@@ -1,16 +1,17 @@
-// Linked into the tool itself: the library search is limited when the loader starts the exe.
+// Linked into each exe itself, never from an archive (nothing refers to it, so a linker would
+// leave it out): the library search is limited when the loader starts the exe.
 // main would be too late: the stack protector's start-up (a constructor of libssp,
 // run by the C runtime before main) asks for a random canary through CryptAcquireContextA, which
 // loads bcrypt.dll and crypt32.dll by name. The loader calls an exe's TLS callbacks after its
 // imports are loaded and before its entry point, so a callback comes before all of that.
 #include <windows.h>
 
-#include "library_search.h"
+#include "tavrin/library_search.h"
 
 namespace {
 
 void NTAPI limitLibrarySearchAtLoad(PVOID /*module*/, DWORD reason, PVOID /*reserved*/) {
-  if (reason == DLL_PROCESS_ATTACH) DiagnosticApp::limitLibrarySearchToSystemFolder();
+  if (reason == DLL_PROCESS_ATTACH) TavrinDesk::limitLibrarySearchToSystemFolder();
 }
 
 }  // namespace
@@ -20,4 +21,4 @@ void NTAPI limitLibrarySearchAtLoad(PVOID /*module*/, DWORD reason, PVOID /*rese
 // `used` keeps the compiler from dropping the unreferenced pointer; the linker keeps every
 // .CRT$XL* section.
 extern "C" __attribute__((section(".CRT$XLB"), used))
-const PIMAGE_TLS_CALLBACK diagnosticAppLimitLibrarySearch = limitLibrarySearchAtLoad;
+const PIMAGE_TLS_CALLBACK tavrinDeskLimitLibrarySearch = limitLibrarySearchAtLoad;
