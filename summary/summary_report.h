@@ -26,7 +26,8 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 // {"runs": [{"started", "ports": [{"option", "port", "verdict", "detail"}], "client_folder",
 // "desktopsync": [{"folder", "error", "entries"}], "stopped_commands"}], "netstat2": [{"option",
 // "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
-// [...], "message"}: every run and entry, oldest first. Control characters, C1 too, as "\u009b".
+// [...], "message"}: every run and entry, oldest first. Control characters escaped, C1 too
+// ("\u009b").
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked);
 
 // Every set found, each headed by where it was found; one set alone as above.
