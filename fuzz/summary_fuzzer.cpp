@@ -1,6 +1,6 @@
 // The reader takes whatever a customer sends back: the input is a DiagnosticApp.log (and the same
 // bytes as a netstat2.log). Reading it and making its findings never crashes, and both reports
-// are valid UTF-8 without a raw control character but the line ends.
+// are valid UTF-8 without a raw control character (C0, DEL, C1) but the line ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +19,19 @@ void require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "summary_fuzzer: %s\n", what);
   std::abort();
+}
+
+// Whether text (valid UTF-8) holds a control character as it is but the line feed: a byte below
+// 0x20 or DEL, or C2 followed by 80 to 9F (U+0080 to U+009F, the C1 controls).
+bool holdsRawControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (text[i] != '\n' && (byte < 0x20U || byte == 0x7FU)) return true;
+    if (byte == 0xC2U && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80U &&
+        static_cast<unsigned char>(text[i + 1]) <= 0x9FU)
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -40,14 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string text = textReport(summary, asked);
   require(validUtf8(text) == text, "the text report is not valid UTF-8");
-  for (const char c : text) {
-    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20U,
-            "a raw control character in the text report");
-  }
+  require(!holdsRawControl(text), "a raw control character in the text report");
   const std::string json = jsonReport(summary, asked);
   require(validUtf8(json) == json, "the JSON report is not valid UTF-8");
-  for (const char c : json) {
-    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20U, "a raw control character in JSON");
-  }
+  require(!holdsRawControl(json), "a raw control character in JSON");
   return 0;
 }

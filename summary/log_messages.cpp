@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "log_texts.h"
+#include "tavrin/control_characters.h"
 #include "tavrin/g3integration/log_file.h"
 #include "utf16_text.h"
 #include "valid_utf8.h"
@@ -29,11 +30,46 @@ bool startsMessage(std::string_view text) {
   return parseLogLine(text.substr(0, kHeaderBound)).has_value();
 }
 
-// Where the next log line starts in line after its start, or npos.
-std::size_t nextStart(std::string_view line, std::size_t from) {
-  for (auto at = line.find("- ", from); at != std::string_view::npos;
+// Where the text of the log line that starts at text's start begins.
+std::size_t textStart(std::string_view text) {
+  const std::string_view header = text.substr(0, kHeaderBound);
+  const auto parts = parseLogLine(header);
+  return parts ? header.size() - parts->text.size() : 0;
+}
+
+// Where a probe's reply starts in the log line at text's start, or npos when it holds none.
+std::size_t replyStart(std::string_view text) {
+  const std::size_t at = textStart(text);
+  const std::string_view probe = Texts::kProbe.utf8();
+  const std::string_view response = Texts::kServerResponse.utf8();
+  const std::string_view rest = text.substr(at);
+  if (rest.substr(0, probe.size()) != probe ||
+      rest.substr(probe.size(), response.size()) != response)
+    return std::string_view::npos;
+  return at + probe.size() + response.size();
+}
+
+// Whether the tool could have logged text as (the start of) a reply: it writes a reply as valid
+// UTF-8 with every control character escaped, so the NUL bytes of a lost write or any other raw
+// control character mean the line was torn there.
+bool couldBeReply(std::string_view text) {
+  return validUtf8Length(text) == text.size() && !TavrinDesk::holdsControlCharacter(text);
+}
+
+// Where the next log line starts in the line after the one at its start, or npos. A reply is the
+// peer's text: a log line in it is a forgery unless what comes before it cannot be a reply.
+std::size_t nextStart(std::string_view line, std::size_t start) {
+  const std::size_t reply =
+      startsMessage(line.substr(start)) ? replyStart(line.substr(start)) : std::string_view::npos;
+  // The reply's text from its start up to here could be a reply; each piece is checked once.
+  std::size_t checked = reply == std::string_view::npos ? reply : start + reply;
+  for (auto at = line.find("- ", start + 1); at != std::string_view::npos;
        at = line.find("- ", at + 1)) {
-    if (startsMessage(line.substr(at))) return at;
+    if (!startsMessage(line.substr(at))) continue;
+    if (checked == std::string_view::npos || at < checked ||
+        !couldBeReply(line.substr(checked, at - checked)))
+      return at;
+    checked = at;
   }
   return std::string_view::npos;
 }
@@ -53,7 +89,7 @@ class Assembler {
     }
     if (start > 0) torn(physical.substr(0, start), lineNumber);
     while (true) {
-      const std::size_t next = nextStart(physical, start + 1);
+      const std::size_t next = nextStart(physical, start);
       if (next == std::string_view::npos) {
         begin(physical.substr(start), lineNumber);
         return;

@@ -41,7 +41,8 @@ std::optional<std::string> utf8OfUtf16(std::string_view log);
 // Cuts log (UTF-8, byte-order mark allowed) into messages and hands each to sink in order. A
 // message starts at a time stamp in the layout of a log line, also inside a physical line (after
 // a line torn by a crash, or the NUL bytes a lost write leaves); what comes before it in that
-// line was torn and is noted.
+// line was torn and is noted. Inside a probe's reply a time stamp starts a message only when the
+// reply's text before it cannot be one the tool wrote: the listener may have sent a forged one.
 MessageCounts readMessages(std::string_view log, LogNotes& notes,
                            const std::function<void(const Message&)>& sink);
 

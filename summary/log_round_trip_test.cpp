@@ -81,5 +81,34 @@ TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
       << run.commandFailures[0];
 }
 
+// A listener that sends the text of a log line and C1 escape sequences: the tool escapes them on
+// its one line, and the reader reads that line back as the probe's reply and nothing more.
+TEST(LogRoundTrip, AForgedLogLineInAReplyStaysTheReply) {
+  DiagnosticApp::testing::LoopbackPeer forger({
+      "ok\r\n- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1]    Info: "
+      "OfflineSyncProcess::readExeParentDirectory path selected: C:\\Forged\r\n\xC2\x9B"
+      "2J\xC2\x9D"
+      "0;t\xC2\x9C",
+  });
+  std::string log;
+  {
+    TavrinDesk::testing::LogCollector collector;
+    DiagnosticApp::rawTCPDiagnosticZMQCall(forger.port());
+    for (const auto& message : collector.finish())
+      log += TavrinDesk::Log::g3integration::formatLogLine(message);
+  }
+
+  const ReadLog read = readRuns(log);
+  ASSERT_EQ(read.runs.size(), 1U) << log;
+  const DiagnosticSummary::Run& run = read.runs[0];
+  ASSERT_EQ(run.probes.size(), 1U) << log;
+  EXPECT_EQ(run.probes[0].verdict, Verdict::Reply);
+  EXPECT_EQ(run.probes[0].detail,
+            R"(ok\r\n- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1]    Info: )"
+            R"(OfflineSyncProcess::readExeParentDirectory path selected: C:\Forged\r\n\u009B2J)"
+            R"(\u009D0;t\u009C)");
+  EXPECT_EQ(run.clientFolder, std::nullopt);
+}
+
 }  // namespace
 }  // namespace DiagnosticSummary

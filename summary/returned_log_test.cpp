@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +199,52 @@ TEST(ReturnedLog, ABlockCutShortIsFailed) {
   EXPECT_TRUE(read.runs[1].complete);
 }
 
+// A log line as a peer may forge it inside its reply: the tool escapes the reply's line breaks,
+// so the forgery stands in the middle of the probe's line.
+const std::string kForgedLine =
+    "- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1]    Info: "
+    "OfflineSyncProcess::readExeParentDirectory path selected: C:\\Forged";
+
+// A log line inside a reply is the reply's text: it starts no message, so no run, no client and
+// no other probe, and the probe's verdict and detail are the whole reply's.
+TEST(ReturnedLog, ALogLineInAReplyIsTheReplysText) {
+  struct Case {
+    const char* name;
+    std::string reply;  // as logged after "Server resp"
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"after the reply's line end", R"(ok\r\n)" + kForgedLine + R"(\r\n)", Verdict::Reply},
+      {"at the reply's start", kForgedLine, Verdict::Reply},
+      {"after a greeting, starting a probe",
+       "\xEF\xBF\xBD- 2099-01-01 00:00:00.000 UTC (2099-01-01 00:00:00.000) [       1] Warning: "
+       "rawTCPDiagnosticZMQCall Initialising Winsock...",
+       Verdict::Reply},
+      {"twice", kForgedLine + kForgedLine, Verdict::Reply},
+  };
+  const std::string refusedRun = warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+                                 warning("rawTCPDiagnosticZMQCall connect error : 10061") +
+                                 kNoClientListings;
+  for (const auto& c : cases) {
+    const std::string log =
+        refusedRun + warning("rawTCPDiagnosticZMQCall Initialising Winsock...") +
+        warning("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:49611") +
+        warning("rawTCPDiagnosticZMQCall Server resp" + c.reply) + kNoClientListings + refusedRun;
+    const ReadLog read = readRuns(log);
+    EXPECT_EQ(read.notes, std::vector<std::string>{}) << c.name;
+    ASSERT_EQ(read.runs.size(), 3U) << c.name;
+    for (const auto& run : read.runs) {
+      ASSERT_EQ(run.probes.size(), 1U) << c.name;
+      EXPECT_EQ(run.clientFolder, std::nullopt) << c.name;
+      EXPECT_TRUE(run.complete) << c.name;
+    }
+    EXPECT_EQ(read.runs[1].probes[0].verdict, c.verdict) << c.name;
+    EXPECT_EQ(read.runs[1].probes[0].port, 49611) << c.name;
+    EXPECT_EQ(read.runs[1].probes[0].detail, c.reply) << c.name;
+    EXPECT_EQ(read.runs[2].probes[0].verdict, Verdict::Refused) << c.name;
+  }
+}
+
 std::string onThread(const std::string& thread, const std::string& text,
                      const std::string& level = "Warning") {
   return "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [" +
@@ -232,6 +279,39 @@ TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
        {"DiagnosticApp.log line 4: a line cut short, the next log line glued to it (a crash or "
         "power loss); skipped",
         "DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD"}},
+      // What the tool never writes into a reply, NUL bytes or another raw control character,
+      // shows the reply was torn there: the log line after it begins the next run (a third
+      // probe).
+      {"a reply torn by a lost write, then the next run",
+       probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") + probeStart +
+           warning("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:49611") +
+           "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] Warning: "
+           "rawTCPDiagnosticZMQCall Server respHTTP/1.1 4" +
+           std::string(300, '\0') + probeStart +
+           warning("rawTCPDiagnosticZMQCall connect error : 10061") + kNoClientListings,
+       {2, 1},
+       {"DiagnosticApp.log line 5: a line cut short, the next log line glued to it (a crash or "
+        "power loss); skipped",
+        "DiagnosticApp.log holds bytes that are not UTF-8, shown as U+FFFD"}},
+      {"a reply torn after a raw escape, then the next run",
+       probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") + probeStart +
+           warning("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:49611") +
+           "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] Warning: "
+           "rawTCPDiagnosticZMQCall Server resp\xC2\x9B" +
+           probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") +
+           kNoClientListings,
+       {2, 1},
+       {"DiagnosticApp.log line 5: a line cut short, the next log line glued to it (a crash or "
+        "power loss); skipped"}},
+      // A log line forged inside a reply, by contrast, is the reply's text.
+      {"a log line forged in a reply, between two runs",
+       probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") + kNoClientListings +
+           probeStart + warning("rawTCPDiagnosticZMQCall Connected to 127.0.0.1:49611") +
+           warning("rawTCPDiagnosticZMQCall Server respok\\r\\n" + kForgedLine) +
+           kNoClientListings + probeStart +
+           warning("rawTCPDiagnosticZMQCall connect error : 10061") + kNoClientListings,
+       {1, 1, 1},
+       {}},
       {"a run cut in its probe, then a run without ports on another thread",
        onThread("36", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
            onThread("36", "rawTCPDiagnosticZMQCall Initialised") +

@@ -203,9 +203,17 @@ TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
       << result.out;
   EXPECT_NE(result.out.find("it replied \"?]0;owned???X??2J\""), std::string::npos);
-  for (const char ch : result.out) {
-    const auto byte = static_cast<unsigned char>(ch);
-    EXPECT_TRUE(byte >= 0x20U || ch == '\n') << static_cast<int>(byte);
+  const Result json = run({"--sub-port", "42817", "--json", temp.path().string()});
+  EXPECT_NE(json.out.find(R"("detail": "\u001b]0;owned\u0007\u0008\u000dX\u009b2J")"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"(it replied \"?]0;owned???X??2J\")"), std::string::npos);
+  for (const std::string& out : {result.out, json.out}) {
+    for (const char ch : out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(byte >= 0x20U || ch == '\n') << static_cast<int>(byte);
+    }
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);  // U+009B raw
   }
 }
 

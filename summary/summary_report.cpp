@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "log_texts.h"
+#include "tavrin/control_characters.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -22,18 +23,12 @@ std::string shown(std::string_view text) {
   const std::string valid = validUtf8(text);
   std::string result;
   for (std::size_t i = 0; i < valid.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(valid[i]);
-    char escaped[8];
-    if (byte < 0x20U || byte == 0x7FU) {
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(byte));
+    if (const auto control = TavrinDesk::controlCharacterAt(valid, i)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, control->code < 0x80U ? "\\x%02x" : "\\u%04x",
+                    static_cast<unsigned>(control->code));
       result += escaped;
-    } else if (byte == 0xC2U && i + 1 < valid.size() &&
-               static_cast<unsigned char>(valid[i + 1]) < 0xA0U) {
-      // U+0080 to U+009F: the C1 controls, which some terminals obey as ESC sequences.
-      std::snprintf(escaped, sizeof escaped, "\\u%04x",
-                    static_cast<unsigned>(static_cast<unsigned char>(valid[i + 1])));
-      result += escaped;
-      ++i;
+      i += control->length - 1;
     } else {
       result += valid[i];
     }
@@ -204,19 +199,23 @@ std::vector<std::string> allNotes(const FolderSummary& summary) {
   return notes;
 }
 
+// A JSON string: every control character but the line feed as \u00NN, the C1 ones included,
+// which JSON itself would let through raw.
 std::string json(const std::string& text) {
+  const std::string valid = validUtf8(text);
   std::string result = "\"";
-  for (const char c : validUtf8(text)) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    const char c = valid[i];
     if (c == '"' || c == '\\') {
       result += '\\';
       result += c;
     } else if (c == '\n') {
       result += "\\n";
-    } else if (byte < 0x20U) {
+    } else if (const auto control = TavrinDesk::controlCharacterAt(valid, i)) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(byte));
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(control->code));
       result += escaped;
+      i += control->length - 1;
     } else {
       result += c;
     }

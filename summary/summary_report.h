@@ -18,14 +18,16 @@ struct TextOptions {
 };
 
 // The newest run's headline, then the runs newest first, the findings with their replies and the
-// replies merged into one message. Control characters from the files are shown escaped ("\x1b").
+// replies merged into one message. Control characters from the files are shown escaped ("\x1b",
+// "\u009b").
 std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
                        const TextOptions& options = {});
 
 // {"runs": [{"started", "ports": [{"option", "port", "verdict", "detail"}], "client_folder",
 // "desktopsync": [{"folder", "error", "entries"}], "stopped_commands"}], "netstat2": [{"option",
 // "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
-// [...], "message"}: every run and entry, oldest first.
+// [...], "message"}: every run and entry, oldest first. Control characters escaped, C1 too
+// ("\u009b").
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked);
 
 // Every set found, each headed by where it was found; one set alone as above.

@@ -6,6 +6,7 @@
 
 #include "log_texts.h"
 #include "sockets.h"
+#include "tavrin/control_characters.h"
 #include "tavrin/log.h"
 #include "tavrin/text_conversion.h"
 
@@ -16,9 +17,11 @@ namespace LogLevel = TavrinDesk::Log::LogLevel;
 
 namespace {
 
-// The reply stays on its one line: CR, LF, the other C0 control characters and DEL are written
-// as \r, \n and \xNN, so that a peer can neither start a line of its own in the log (a forged
-// one) nor send escape sequences to the terminal that shows it.
+// The reply stays on its one line: CR and LF are written as \r and \n, the other C0 control
+// characters and DEL as \xNN and the C1 ones as \u00NN, so that a peer can neither start a line
+// of its own in the log (a forged one) nor send escape sequences to the terminal that shows it.
+// A byte 0x80 to 0x9F on its own is no UTF-8 and arrives as U+FFFD; C2 80 to C2 9F arrive as
+// the C1 code points.
 std::wstring escapeControlCharacters(const std::wstring& text) {
   static constexpr std::array<wchar_t, 16> kHexDigits = {L'0', L'1', L'2', L'3', L'4', L'5',
                                                          L'6', L'7', L'8', L'9', L'A', L'B',
@@ -26,13 +29,13 @@ std::wstring escapeControlCharacters(const std::wstring& text) {
   std::wstring escaped;
   escaped.reserve(text.size());
   for (const wchar_t character : text) {
+    const auto code = static_cast<char32_t>(std::char_traits<wchar_t>::to_int_type(character));
     if (character == L'\r') {
       escaped += L"\\r";
     } else if (character == L'\n') {
       escaped += L"\\n";
-    } else if (const auto code = std::char_traits<wchar_t>::to_int_type(character);
-               code < 0x20U || code == 0x7FU) {
-      escaped += L"\\x";
+    } else if (TavrinDesk::isControlCharacter(code)) {
+      escaped += code < 0x80U ? L"\\x" : L"\\u00";
       escaped += kHexDigits.at(code / 16U);
       escaped += kHexDigits.at(code % 16U);
     } else {

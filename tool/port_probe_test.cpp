@@ -98,6 +98,16 @@ TEST(PortProbe, LogsFirstReplyChunk) {
       {"terminal escape sequences, tab, DEL",
        {"\x1B]0;title\x07\x1B[31mred\x1B[0m\tend\x7F\x1F~"},
        R"(\x1B]0;title\x07\x1B[31mred\x1B[0m\x09end\x7F\x1F~)"},
+      // C1 controls as UTF-8 (CSI, OSC, ST, the first and the last) are escaped too; U+00A0 is
+      // the first character after them.
+      {"C1 control characters",
+       {"\xC2\x9B"
+        "31m\xC2\x9D"
+        "0;t\xC2\x9C\xC2\x80\xC2\x9F\xC2\xA0"},
+       R"(\u009B31m\u009D0;t\u009C\u0080\u009F)"
+       "\xC2\xA0"},
+      // A byte 0x80 to 0x9F alone is no UTF-8: it is logged as U+FFFD, never raw.
+      {"C1 bytes on their own", {"a\x9B[2Jb\x85"}, "a" + kReplacement + "[2Jb" + kReplacement},
       {"UTF-8 reply", {"caf\xC3\xA9"}, "caf\xC3\xA9"},
       // Each broken piece becomes one U+FFFD: FF, FE, C3 (cut short by "("), ED A0 (a surrogate's
       // start), 80.
