@@ -47,7 +47,8 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   summary.notes = std::move(returned.notes);
   if (summary.where != "the folder given")
     summary.notes.push_back("the tool's files were read from " + summary.where);
-  if (returned.log) summary.log = readRuns(*returned.log);
+  if (returned.log) summary.log = readRuns(std::move(*returned.log));
+  returned.log.reset();  // what the report shows is in the runs now
   if (returned.connections) returned.connections = netstatText(*returned.connections);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())

@@ -6,13 +6,12 @@
 
 namespace DiagnosticSummary {
 
-ReadLog readRuns(std::string_view log) {
-  const std::optional<std::string> converted = utf8OfUtf16(log);
-  if (converted) log = *converted;
+namespace {
 
+ReadLog readUtf8(std::string_view log, bool wasUtf16) {
   ReadLog result;
   LogNotes notes;
-  if (converted) notes.add("DiagnosticApp.log was saved as UTF-16 and is read as such");
+  if (wasUtf16) notes.add("DiagnosticApp.log was saved as UTF-16 and is read as such");
   RunSplitter splitter(result.runs, notes);
   const MessageCounts counts =
       readMessages(log, notes, [&](const Message& message) { splitter.read(message); });
@@ -23,6 +22,20 @@ ReadLog readRuns(std::string_view log) {
   splitter.finish(counts.lines + 1);
   result.notes = notes.take();
   return result;
+}
+
+}  // namespace
+
+ReadLog readRuns(std::string_view log) {
+  const std::optional<std::string> converted = utf8OfUtf16(log);
+  return converted ? readUtf8(*converted, true) : readUtf8(log, false);
+}
+
+ReadLog readRuns(std::string&& log) {
+  const std::optional<std::string> converted = utf8OfUtf16(log);
+  if (!converted) return readUtf8(log, false);
+  std::string().swap(log);  // the UTF-16 bytes are not needed once converted
+  return readUtf8(*converted, true);
 }
 
 }  // namespace DiagnosticSummary

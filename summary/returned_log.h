@@ -63,5 +63,7 @@ struct ReadLog {
 // into runs (run_split.h), each probe's verdict (probe_verdict.h). The log may be UTF-8 or, with
 // its byte-order mark, UTF-16.
 ReadLog readRuns(std::string_view log);
+// The same, freeing a UTF-16 log's bytes once they are converted, before they are read.
+ReadLog readRuns(std::string&& log);
 
 }  // namespace DiagnosticSummary

@@ -573,6 +573,26 @@ TEST(ReturnedLog, OverlappingRunsAreToldApartByThread) {
 }
 
 // A hostile log can hold a bad line in every line: each kind is shown three times, then counted.
+// An entry name far beyond a file name's length is cut, so that a hostile log cannot fill memory
+// or the report; the cut keeps a character whole.
+TEST(ReturnedLog, AnOverlongEntryNameIsCut) {
+  const std::string folder = "C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync";
+  const std::string longName = std::string(1023, 'x') + "\xC3\xA9" + std::string(3000, 'y');
+  const ReadLog read =
+      readRuns(warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
+               warning("runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
+                       "Bridge\\DesktopSync listing size:0") +
+               warning("runOfflineSyncProcessDiagnostics: " + folder + " listing size:3") +
+               warning("runOfflineSyncProcessDiagnostics: .") +
+               warning("runOfflineSyncProcessDiagnostics: ..") +
+               warning("runOfflineSyncProcessDiagnostics: " + longName));
+  ASSERT_EQ(read.runs.size(), 1U);
+  ASSERT_EQ(read.runs[0].listings.size(), 3U);
+  EXPECT_EQ(read.runs[0].listings[2].entries, std::vector<std::string>{std::string(1023, 'x')});
+  EXPECT_EQ(read.notes, std::vector<std::string>{"DiagnosticApp.log line 6: an entry name longer "
+                                                 "than 1024 bytes, cut there"});
+}
+
 TEST(ReturnedLog, NotesOfOneKindAreCounted) {
   std::string log = kNoClientListings;
   for (int i = 0; i < 1000; ++i) log += warning("rawTCPDiagnosticZMQCall Initialised");

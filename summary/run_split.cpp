@@ -125,7 +125,7 @@ void RunSplitter::read(const Message& message) {
   if (own && own->pendingEntries > 0 && startsWith(text, Texts::kListing.utf8()) &&
       *kind != Kind::Size) {
     run_ = own;
-    readEntry(std::string(listingRest(text)));
+    readEntry(listingRest(text), message.lineNumber);
     placed(message, true);
     return;
   }
@@ -448,10 +448,21 @@ bool RunSplitter::placeIn(const std::string& key) {
   return false;
 }
 
-void RunSplitter::readEntry(const std::string& name) {
+void RunSplitter::readEntry(std::string_view name, std::size_t lineNumber) {
   Listing& listing = current().listings.back();
   ++listing.entriesRead;
-  if (name != "." && name != "..") listing.entries.push_back(name);
+  if (name != "." && name != "..") {
+    // A file name on Windows is at most 255 UTF-16 units: a longer one is no real entry, and
+    // keeping it whole would let a hostile log fill memory and the report.
+    if (name.size() > kEntryNameBound) {
+      std::size_t end = kEntryNameBound;
+      while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0U) == 0x80U) --end;
+      name = name.substr(0, end);
+      note(lineNumber,
+           "an entry name longer than " + std::to_string(kEntryNameBound) + " bytes, cut there");
+    }
+    listing.entries.emplace_back(name);
+  }
   if (--run_->pendingEntries == 0) finishListing();
 }
 

@@ -26,6 +26,9 @@
 
 namespace DiagnosticSummary {
 
+// Bytes of an entry's name kept, at most: far beyond a real file name's.
+inline constexpr std::size_t kEntryNameBound = 1024;
+
 class RunSplitter {
  public:
   RunSplitter(std::vector<Run>& runs, LogNotes& notes);
@@ -82,7 +85,7 @@ class RunSplitter {
   void readCommandFailure(const Message& message, std::string_view rest);
   Listing& listingOf(const Message& message, std::string_view folderText, bool withSize = false);
   bool placeIn(const std::string& key);
-  void readEntry(const std::string& name);
+  void readEntry(std::string_view name, std::size_t lineNumber);
   void finishListing();
   void endListing(Open& open, std::size_t lineNumber);
 
