@@ -239,6 +239,46 @@ TEST(SummaryApp, AZipGivesItsFoldersSummary) {
 }
 
 // The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
+// An admin's folder of two users' log folders: each set reported, the newest run first, each
+// with its own findings; JSON's own keys are the newest set's, the other under other_sets.
+TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
+  const TempFolder temp;
+  for (const auto& [user, recorded] : {std::pair{"user1", "greeting"}, {"user2", "refused"}}) {
+    std::filesystem::create_directories(temp.path() / user);
+    std::filesystem::copy(kFolders + "/" + recorded, temp.path() / user / "logs");
+  }
+  writeFile(temp.path() / "readme.txt", "from the admin\n");
+  const Result text = run({"--sub-port", "49604", "--req-port", "43585", temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  const std::string top =
+      "Sets of the tool's files: 2, the set with the newest run first\n\n"
+      "=== Set 1 of 2: found in the folder user2/logs inside the folder given\n\n"
+      "Newest run: 1 of 1, started 2026-12-17 15:28:22.871 UTC";
+  EXPECT_EQ(text.out.substr(0, top.size()), top);
+  const auto second = text.out.find(
+      "\n=== Set 2 of 2: found in the folder user1/logs inside the folder given\n\n"
+      "Newest run: 1 of 1, started 2026-12-17 07:35:27.028 UTC");
+  ASSERT_NE(second, std::string::npos) << text.out;
+  const std::string first = text.out.substr(0, second);
+  EXPECT_NE(first.find("\nFindings:\n  port-refused\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("  2 sets of the tool's files were found; each is reported, the set with "
+                       "the newest run first\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(text.out.find("  zmq_sub_port, port 39745: greeting\n", second), std::string::npos);
+
+  const Result json =
+      run({"--json", "--sub-port", "49604", "--req-port", "43585", temp.path().string()});
+  const std::string jsonTop = "{\"runs\": [\n  {\"started\": \"2026-12-17 15:28:22.871\"";
+  EXPECT_EQ(json.out.substr(0, jsonTop.size()), jsonTop);
+  EXPECT_NE(json.out.find(",\n\"other_sets\": [\n{\"where\": \"the folder user1/logs inside the "
+                          "folder given\",\n\"runs\": [\n  {\"started\": \"2026-12-17 "
+                          "07:35:27.028\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.substr(json.out.size() - 6), "\"}\n]}\n");
+}
+
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
   const Result text = run({empty.path().string()});
