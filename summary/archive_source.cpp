@@ -398,7 +398,7 @@ bool isArchiveName(std::string_view name) {
   return false;
 }
 
-std::unique_ptr<ReturnedSource> openArchiveBytes(std::string name, std::string bytes,
+std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::string bytes,
                                                  std::string& problem) {
   const auto slash = name.find_last_of('/');
   auto source =

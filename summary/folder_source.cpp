@@ -89,7 +89,9 @@ class FolderSource final : public ReturnedSource {
     if (error && !folder.empty() && walk.unreadable++ == 0) walk.firstUnreadable = folder;
     std::sort(names.begin(), names.end());
     for (const auto& [name, isFolder] : names) {
-      const std::string path = folder.empty() ? name : folder + "/" + name;
+      std::string path = folder;
+      if (!path.empty()) path += '/';
+      path += name;
       if (!walk.seen({path, isFolder})) {
         walk.stopped = true;
         return;

@@ -11,8 +11,9 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-const std::string kLogName(Texts::kLogFileName.utf8());
-const std::string kConnectionsName(Texts::kNetworkCommands[Texts::kConnectionsCommand].file);
+constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
+constexpr std::string_view kConnectionsName =
+    Texts::kNetworkCommands[Texts::kConnectionsCommand].file;
 
 bool isToolFile(std::string_view name) {
   return std::find(Texts::kFileNames.begin(), Texts::kFileNames.end(), name) !=
@@ -66,7 +67,7 @@ ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound
 
 void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string>& chain,
                            std::size_t levels) {
-  std::map<std::string, std::set<std::string>> found;  // per folder, the tool's files in it
+  std::map<std::string, std::set<std::string, std::less<>>> found;  // per folder, the tool's files
   std::vector<std::string> archives;
   source.walk(
       [&](const SourceEntry& entry) {
@@ -100,9 +101,14 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
     ++archivesOpened_;
     std::string problem;
     const auto opened = source.open(path, problem);
-    const std::string named = "the archive " + path + " inside " + sourceNames_.at(chain);
     if (!opened) {
-      notes_.push_back(named + " cannot be read: " + problem);
+      std::string note = "the archive ";
+      note += path;
+      note += " inside ";
+      note += sourceNames_.at(chain);
+      note += " cannot be read: ";
+      note += problem;
+      notes_.push_back(std::move(note));
       continue;
     }
     sourceNames_[inner] = opened->name() + " inside " + sourceNames_.at(chain);

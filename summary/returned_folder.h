@@ -51,7 +51,7 @@ class ReturnedSets {
 
   std::size_t size() const { return sets_.size(); }
   // The set's files, read when asked, so that one set's bytes are held at a time.
-  ReturnedFolder read(std::size_t set) const;
+  ReturnedFolder read(std::size_t index) const;
 
   // What the walk could not do, about what was given as a whole.
   const std::vector<std::string>& notes() const { return notes_; }
@@ -64,7 +64,7 @@ class ReturnedSets {
   struct Set {
     std::vector<std::string> chain;  // the archives it lies in, each a path in the one before
     std::string folder;              // inside the innermost, "" for its top
-    std::set<std::string> names;
+    std::set<std::string, std::less<>> names;
   };
   void catalog(class ReturnedSource& source, const std::vector<std::string>& chain,
                std::size_t levels);

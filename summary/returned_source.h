@@ -75,7 +75,7 @@ std::unique_ptr<ReturnedSource> openArchiveFile(const std::filesystem::path& fil
                                                 std::string& problem);
 
 // The archive of the bytes; nullptr with a problem when it cannot be opened.
-std::unique_ptr<ReturnedSource> openArchiveBytes(std::string name, std::string bytes,
+std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::string bytes,
                                                  std::string& problem);
 
 }  // namespace DiagnosticSummary
