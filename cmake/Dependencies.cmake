@@ -1,4 +1,4 @@
-# Boost, GoogleTest, minizip over zlib and g3log for the two builds.
+# Boost, GoogleTest, minizip over zlib, libarchive and g3log for the two builds.
 
 if(WIN32)
   # Debian ships no mingw Boost: the header-only parts come from the host's headers (through a
@@ -19,16 +19,34 @@ if(WIN32)
 
   # zlib from Debian's mingw package, linked statically so that the exe imports no zlib1.dll;
   # minizip's unzip part compiled from Debian's sources (Debian ships no mingw minizip).
+  find_library(zlib_static NAMES libz.a REQUIRED)
   set(minizip_src "${DIAGNOSTICAPP_DEPS}/minizip/src")
   if(NOT EXISTS "${minizip_src}/unzip.c")
     message(FATAL_ERROR "minizip sources missing: run scripts/setup.sh first")
   endif()
-  find_library(zlib_static NAMES libz.a REQUIRED)
   add_library(minizip STATIC "${minizip_src}/unzip.c" "${minizip_src}/ioapi.c")
   target_include_directories(minizip SYSTEM PUBLIC "${minizip_src}")
   target_link_libraries(minizip PUBLIC "${zlib_static}")
   target_compile_options(minizip PRIVATE -w)
   add_library(Minizip::minizip ALIAS minizip)
+
+  # libarchive with the bzip2 and liblzma it needs, static archives that scripts/setup.sh built
+  # from Debian's sources (Debian ships none of them for mingw), over the zlib above; hardened,
+  # they call libssp. Each archive comes before the ones it calls. Without LIBARCHIVE_STATIC its
+  # header declares the functions as imported from a DLL.
+  set(archive_prefix "${DIAGNOSTICAPP_DEPS}/mingw-archive")
+  if(NOT EXISTS "${archive_prefix}/lib/libarchive.a")
+    message(FATAL_ERROR "libarchive for mingw missing: run scripts/setup.sh first")
+  endif()
+  add_library(LibArchive::LibArchive STATIC IMPORTED)
+  set_target_properties(
+    LibArchive::LibArchive
+    PROPERTIES IMPORTED_LOCATION "${archive_prefix}/lib/libarchive.a"
+               INTERFACE_INCLUDE_DIRECTORIES "${archive_prefix}/include"
+               INTERFACE_SYSTEM_INCLUDE_DIRECTORIES "${archive_prefix}/include"
+               INTERFACE_COMPILE_DEFINITIONS LIBARCHIVE_STATIC
+               INTERFACE_LINK_LIBRARIES
+               "${archive_prefix}/lib/libbz2.a;${archive_prefix}/lib/liblzma.a;${zlib_static};ssp")
 
   # GoogleTest from Debian's sources, built with the same compiler.
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -45,7 +63,10 @@ else()
   add_library(minizip INTERFACE)
   target_link_libraries(minizip INTERFACE PkgConfig::minizip ZLIB::ZLIB)
   add_library(Minizip::minizip ALIAS minizip)
-  find_package(LibArchive REQUIRED)
+  find_package(LibArchive)
+  if(NOT LibArchive_FOUND)
+    message(FATAL_ERROR "libarchive missing (Debian's libarchive-dev): run scripts/setup.sh first")
+  endif()
 endif()
 
 # An installed g3log in place of the stand-in: found here, at the top, so that its imported target
