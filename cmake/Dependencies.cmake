@@ -1,4 +1,4 @@
-# Boost, GoogleTest, minizip over zlib, libarchive and g3log for the two builds.
+# Boost, GoogleTest, libarchive over zlib and g3log for the two builds.
 
 if(WIN32)
   # Debian ships no mingw Boost: the header-only parts come from the host's headers (through a
@@ -17,18 +17,8 @@ if(WIN32)
   add_library(Boost::headers ALIAS boost_headers)
   add_library(Boost::program_options ALIAS boost_program_options)
 
-  # zlib from Debian's mingw package, linked statically so that the exe imports no zlib1.dll;
-  # minizip's unzip part compiled from Debian's sources (Debian ships no mingw minizip).
+  # zlib from Debian's mingw package, linked statically so that the exe imports no zlib1.dll.
   find_library(zlib_static NAMES libz.a REQUIRED)
-  set(minizip_src "${DIAGNOSTICAPP_DEPS}/minizip/src")
-  if(NOT EXISTS "${minizip_src}/unzip.c")
-    message(FATAL_ERROR "minizip sources missing: run scripts/setup.sh first")
-  endif()
-  add_library(minizip STATIC "${minizip_src}/unzip.c" "${minizip_src}/ioapi.c")
-  target_include_directories(minizip SYSTEM PUBLIC "${minizip_src}")
-  target_link_libraries(minizip PUBLIC "${zlib_static}")
-  target_compile_options(minizip PRIVATE -w)
-  add_library(Minizip::minizip ALIAS minizip)
 
   # libarchive with the bzip2 and liblzma it needs, static archives that scripts/setup.sh built
   # from Debian's sources (Debian ships none of them for mingw), over the zlib above; hardened,
@@ -57,12 +47,6 @@ else()
   find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
   find_package(GTest REQUIRED)
   find_package(Threads REQUIRED)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(minizip REQUIRED IMPORTED_TARGET minizip)
-  find_package(ZLIB REQUIRED)
-  add_library(minizip INTERFACE)
-  target_link_libraries(minizip INTERFACE PkgConfig::minizip ZLIB::ZLIB)
-  add_library(Minizip::minizip ALIAS minizip)
   find_package(LibArchive)
   if(NOT LibArchive_FOUND)
     message(FATAL_ERROR "libarchive missing (Debian's libarchive-dev): run scripts/setup.sh first")

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # Installs everything both builds need on a fresh Debian 12 machine (run as root), fetches the
-# Boost.ProgramOptions and minizip sources that the mingw build compiles, and builds libarchive
-# for mingw. A second run downloads nothing and builds nothing.
+# Boost.ProgramOptions sources that the mingw build compiles, and builds libarchive for mingw. A second run downloads nothing and builds nothing.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
@@ -16,7 +15,7 @@ packages=(
   dpkg-dev xz-utils
   icoutils libxml2-utils
   git zip unzip osslsigncode openssl
-  libminizip-dev zlib1g-dev libz-mingw-w64-dev libarchive-dev
+  zlib1g-dev libz-mingw-w64-dev libarchive-dev
 )
 
 missing=()
@@ -67,22 +66,6 @@ if [ ! -f "$po_src/cmdline.cpp" ]; then
   tarball=$(ls "$work"/boost1.74_*.orig.tar.* | head -n 1)
   tar -xf "$tarball" -C "$work" --wildcards '*/libs/program_options/src/*.cpp'
   cp "$work"/*/libs/program_options/src/*.cpp "$po_src/"
-fi
-
-# minizip for mingw: Debian ships zlib for mingw but no minizip, so its unzip sources come from
-# the host's minizip source package, with Debian's patches applied, and the Windows build compiles
-# them. Only what reading a zip needs is kept.
-mz_src="$deps/minizip/src"
-if [ ! -f "$mz_src/unzip.c" ]; then
-  ensure_source_packages
-  work="$deps/minizip-source"
-  mkdir -p "$work" "$mz_src"
-  (cd "$work" && [ -n "$(ls minizip_*.dsc 2>/dev/null)" ] || apt-get source --download-only minizip)
-  rm -rf "$work/extracted"
-  (cd "$work" && dpkg-source --no-check -x "$(ls minizip_*.dsc | head -n 1)" extracted >/dev/null)
-  for f in unzip.c unzip.h ioapi.c ioapi.h crypt.h; do
-    cp "$work/extracted/$f" "$mz_src/"
-  done
 fi
 
 # libarchive for mingw, with the bzip2 and liblzma it reads zip entries and 7z with: Debian
@@ -137,7 +120,14 @@ if [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
     LIBXML2 EXPAT PCREPOSIX XATTR ACL ICONV; do
     off+=("-DENABLE_$option=OFF")
   done
-  cmake -S "$work/libarchive" -B "$work/build/libarchive" "${cross[@]}" "${off[@]}" \
+  # Its checks' results for this compiler are known (cmake/mingw-libarchive-checks.cmake): run
+  # alone they take most of the set-up's time. Another version or compiler checks for itself.
+  known=()
+  if [ -n "$(ls "$work"/libarchive_3.6.2-*.dsc 2>/dev/null)" ] &&
+    [ "$(x86_64-w64-mingw32-gcc-posix -dumpversion)" = 12-posix ]; then
+    known=(-C "$top/cmake/mingw-libarchive-checks.cmake")
+  fi
+  cmake "${known[@]}" -S "$work/libarchive" -B "$work/build/libarchive" "${cross[@]}" "${off[@]}" \
     -DPOSIX_REGEX_LIB=NONE -DWINDOWS_VERSION=WIN10 \
     -DZLIB_INCLUDE_DIR="$mingw/include" -DZLIB_LIBRARY="$mingw/lib/libz.a" \
     -DBZIP2_INCLUDE_DIR="$archive_prefix/include" -DBZIP2_LIBRARIES="$archive_prefix/lib/libbz2.a" \
