@@ -14,20 +14,23 @@ namespace DiagnosticApp {
 // What a command may take before it is ended with whatever it started.
 struct CommandLimits {
   std::chrono::milliseconds time;  // how long it may run
-  std::uint64_t outputBytes;       // how large its file may grow
+  std::uint64_t outputBytes;       // how much of its output goes into its file
 };
 
 // How a command's run ended.
 enum class CommandEnd {
   Done,                    // it ended by itself, or never started
   StoppedAtTimeLimit,      // it was still running at its time limit and was ended
-  StoppedAtOutputLimit,    // its file grew past the output limit: it was ended, the file cut there
+  StoppedAtOutputLimit,    // its output passed the output limit: it was ended, its file holds the
+                           // output up to the limit
   StoppedAfterFailedWait,  // waiting for it failed, so it was ended as at its time limit
 };
 
 // The runner's steps that can fail; each failure is one entry of CommandRun::failures.
 enum class RunnerStep {
   CreateOutput,  // the output file could not be created: the command did not run
+  RefuseOutput,  // a link or no plain file lies at the output path: left alone, the command did
+                 // not run
   Start,         // the program could not be started (missing, or a call before its start failed)
   MakeGroup,     // what holds the command and what it starts (a job) could not be made
   JoinGroup,     // the command could not be put into it
