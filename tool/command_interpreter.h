@@ -49,18 +49,20 @@ struct CommandRun {
   std::vector<RunnerFailure> failures;  // in the order they happened
 };
 
-// Runs one UTF-8 command line of the form PROGRAM ARGS > "PATH": PATH is created or truncated by
-// the tool, then PROGRAM runs with ARGS and its standard output in that file. PROGRAM comes only
-// from the system's own folders, never from the current folder (docs/internals.md says why). It
-// starts in the folder it comes from and gets no handle or descriptor of the tool's but the three
-// standard ones. No shell sees the line, so nothing in PATH ("%NAME%", "$(...)", quotes) is
-// expanded. A file that cannot be created means the command does not run; a program that cannot be
-// started leaves its file empty; a line of another form runs nothing and fails nothing. Whatever
-// the program started is ended with it, also when it ended by itself. At a limit the program is
-// ended with whatever it started, and what it wrote (up to the output limit) stays in the file.
-// Every wait of the runner is bounded. Results are not examined. On POSIX the first call makes
-// the tool a child subreaper, and every child process of the tool is taken for a command's: the
-// runner must be the only part of a process that starts processes.
+// Runs one UTF-8 command line of the form PROGRAM ARGS > "PATH": PATH is created or emptied by the
+// tool, then PROGRAM runs with ARGS, its standard output read by the tool into that file up to the
+// output limit. A PATH that is not a plain file of the tool's own (a link, see tavrin/own_file.h)
+// is left as it is, and the command does not run. PROGRAM comes only from the system's own
+// folders, never from the current folder (docs/internals.md says why). It starts in the folder it
+// comes from and gets no handle or descriptor of the tool's but the three standard ones. No shell
+// sees the line, so nothing in PATH ("%NAME%", "$(...)", quotes) is expanded. A file that cannot
+// be created means the command does not run; a program that cannot be started leaves its file
+// empty; a line of another form runs nothing and fails nothing. Whatever the program started is
+// ended with it, also when it ended by itself. At a limit the program is ended with whatever it
+// started, and what it wrote (up to the output limit) stays in the file. Every wait of the runner
+// is bounded. Results are not examined. On POSIX the first call makes the tool a child subreaper,
+// and every child process of the tool is taken for a command's: the runner must be the only part
+// of a process that starts processes.
 CommandRun runCommandLine(const std::string& commandLine, const CommandLimits& limits);
 
 }  // namespace DiagnosticApp
