@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A network command that never returns (netstat given -a) is ended at the tool's bound, and one
-# that floods its output (netstat given -r) at the output limit, its file cut back to 64 MiB: the
+# that floods its output (netstat given -r) at the output limit, its file holding 64 MiB: the
 # run goes on with the next commands, logs each one stopped, keeps what they wrote, and ends with
 # 0, within the bound and a margin.
 # Usage: hung_command_test.sh TOOL PLANTED_NETSTAT BOUND_SECONDS [RUNNER...]

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The log file of the built tool: opened at start-up in the per-user log folder, never created
-# folders, a byte-order mark only in a new or empty file, nothing when the folder is missing.
+# folders, a byte-order mark only in a new or empty file, nothing when the folder is missing,
+# nothing through a link.
 # Usage: log_file_test.sh TOOL [RUNNER...]
 # With a runner (Wine) the log folder is the one of the Wine prefix's user; without, the tool
 # reads XDG_DATA_HOME, which points into a scratch folder.
@@ -60,6 +61,21 @@ printf 'earlier run\n' >"$log"
 cp "$log" "$scratch/earlier"
 run "help, earlier content" 1 --help
 expect_log "help, earlier content" "$scratch/earlier"
+
+# A link in place of the log is not written through: the empty file it leads to gets no mark, and
+# the run goes on without a log. A second name of another file (a hard link) on both builds; a
+# symbolic link on POSIX only, as Wine shows a Unix one as the file it points to and follows it.
+elsewhere="$data/elsewhere.txt"
+links=(ln)
+[ $windows = 1 ] || links+=("ln -s")
+for link in "${links[@]}"; do
+  : >"$elsewhere"
+  rm -f "$log"
+  $link "$elsewhere" "$log"
+  run "help, $link in place of the log" 1 --help
+  [ -s "$elsewhere" ] && fail "help, $link in place of the log: the file it leads to was written"
+done
+rm -f "$log" "$elsewhere"
 
 # Two whole runs appended to one file: all lines of a run show the one thread that made them
 # (the main thread), and on Windows, where that is the system's thread id, the runs differ.

@@ -3,12 +3,16 @@
 // system folder. The lines are written for Windows: a trailing ".exe" is dropped from the
 // program, and the backslashes in the output path are separators.
 //
+// The program's standard output is a pipe that the tool reads and writes into the file, up to the
+// output limit: the file never grows past it.
+//
 // The program runs in a process group of its own, which a kill reaches whole. A descendant that
 // leaves the group (setsid) is still found: the tool is its processes' child subreaper, so what
 // a command leaves behind becomes the tool's child once its parent is gone, and the sweep after
 // every command ends the tool's children. The runner is the only part of the tool that starts
 // processes, so every child of the tool is a command's.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -27,9 +31,12 @@
 
 #include "child_descriptors_posix.h"
 #include "command_interpreter.h"
+#include "output_cap.h"
 #include "redirected_command.h"
 #include "tavrin/handle_kinds_posix.h"
+#include "tavrin/own_file.h"
 #include "tavrin/path_posix.h"
+#include "tavrin/text_conversion.h"
 
 extern char** environ;
 
@@ -41,8 +48,10 @@ using TavrinDesk::FileDescriptor;
 
 // How long the processes of a command that was ended may take to go.
 constexpr std::chrono::seconds kEndingBound{10};
-// The longest pause between two looks at a running command.
+// The longest pause between two looks at a running command that writes nothing.
 constexpr std::chrono::milliseconds kLongestPause{50};
+
+using Descriptor = TavrinDesk::ScopedHandle<FileDescriptor>;
 
 std::string programName(std::string word) {
   const std::string suffix = ".exe";
@@ -83,9 +92,9 @@ class SpawnSettings {
     if (actionsError_ == 0) posix_spawn_file_actions_destroy(&actions_);
   }
 
-  // In the child, in this order: the file as standard output, the program's folder as the current
-  // one, every descriptor but the three standard ones closed; and a process group of its own.
-  // Gives the first call's error, 0 when all succeeded.
+  // In the child, in this order: the pipe's write end as standard output, the program's folder as
+  // the current one, every descriptor but the three standard ones closed; and a process group of
+  // its own. Gives the first call's error, 0 when all succeeded.
   int prepare(int output, const std::string& folder) {
     if (actionsError_ != 0) return actionsError_;
     if (attributesError_ != 0) return attributesError_;
@@ -111,19 +120,78 @@ class SpawnSettings {
   int attributesError_;
 };
 
-// Sleeps a little, at most until the deadline, each pause twice the last up to kLongestPause: a
-// quick command costs little and a long one few wake-ups.
-void pauseBefore(Clock::time_point deadline, std::chrono::milliseconds& pause) {
-  std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - Clock::now()));
+// The next pause while nothing comes, at most until the deadline: twice the last up to
+// kLongestPause, so that a quick command costs little and a long one few wake-ups.
+std::chrono::milliseconds nextPause(Clock::time_point deadline, std::chrono::milliseconds& pause) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+      std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
+  const auto now = std::min(pause, left);
   pause = std::min(pause * 2, kLongestPause);
+  return now;
 }
+
+void pauseBefore(Clock::time_point deadline, std::chrono::milliseconds& pause) {
+  std::this_thread::sleep_for(nextPause(deadline, pause));
+}
+
+// The command's output on its way into the file.
+class OutputCopy {
+ public:
+  OutputCopy(Descriptor pipe, int file, std::uint64_t limit)
+      : pipe_(std::move(pipe)), file_(file), cap_(limit), buffer_(kOutputChunk) {}
+
+  int pipe() const { return pipe_.get(); }
+  bool open() const { return pipe_.valid(); }
+  bool capPassed() const { return cap_.passed(); }
+
+  // Reads once and writes into the file what the cap admits; at the pipe's end (no writer is
+  // left) or a failed read, the pipe is closed.
+  void readOnce() {
+    const ssize_t length = read(pipe_.get(), buffer_.data(), buffer_.size());
+    if (length < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    if (length <= 0) {
+      pipe_ = Descriptor();
+      return;
+    }
+    writeAll(cap_.admit(static_cast<std::size_t>(length)));
+  }
+
+  // What is left in the pipe once the command's processes are gone: read without waiting until
+  // it is empty or the cap is passed.
+  void drain() {
+    if (!open() || fcntl(pipe_.get(), F_SETFL, O_NONBLOCK) != 0) return;
+    while (open() && !capPassed()) {
+      const ssize_t length = read(pipe_.get(), buffer_.data(), buffer_.size());
+      if (length < 0 && errno == EINTR) continue;
+      if (length <= 0) return;
+      writeAll(cap_.admit(static_cast<std::size_t>(length)));
+    }
+  }
+
+ private:
+  // A failed write (a full disk) loses the output, as the command's own write would have.
+  void writeAll(std::size_t length) {
+    for (std::size_t done = 0; done < length;) {
+      const ssize_t written = write(file_, buffer_.data() + done, length - done);
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return;
+      done += static_cast<std::size_t>(written);
+    }
+  }
+
+  Descriptor pipe_;
+  int file_;
+  OutputCap cap_;
+  std::vector<char> buffer_;
+};
 
 enum class Watched { Ended, TimeLimit, OutputLimit, WaitFailed };
 
-// Looks at the child until it ends (left unreaped, so that its group id stays its own), its file
-// grows past the output limit or the time limit comes; errorCode is set when a wait failed.
-Watched watch(pid_t child, int output, const CommandLimits& limits, int& errorCode) {
-  const auto deadline = Clock::now() + limits.time;
+// Copies the child's output into its file until the child ends (left unreaped, so that its group
+// id stays its own), its output passes the limit or the time limit comes; errorCode is set when
+// a wait failed.
+Watched watch(pid_t child, OutputCopy& output, std::chrono::milliseconds time, int& errorCode) {
+  const auto deadline = Clock::now() + time;
   auto pause = std::chrono::milliseconds(1);
   for (;;) {
     siginfo_t info{};
@@ -133,11 +201,21 @@ Watched watch(pid_t child, int output, const CommandLimits& limits, int& errorCo
       return Watched::WaitFailed;
     }
     if (info.si_pid == child) return Watched::Ended;
-    struct stat file {};
-    if (fstat(output, &file) == 0 && static_cast<std::uint64_t>(file.st_size) > limits.outputBytes)
-      return Watched::OutputLimit;
+    if (output.capPassed()) return Watched::OutputLimit;
     if (Clock::now() >= deadline) return Watched::TimeLimit;
-    pauseBefore(deadline, pause);
+    if (!output.open()) {
+      pauseBefore(deadline, pause);
+      continue;
+    }
+    pollfd ready = {output.pipe(), POLLIN, 0};
+    const int waited = poll(&ready, 1, static_cast<int>(nextPause(deadline, pause).count()));
+    if (waited > 0) {
+      output.readOnce();
+      pause = std::chrono::milliseconds(1);
+    } else if (waited < 0 && errno != EINTR) {
+      errorCode = errno;
+      return Watched::WaitFailed;
+    }
   }
 }
 
@@ -193,20 +271,18 @@ void endWithEverythingStarted(pid_t child) {
   }
 }
 
-// Cuts the file back to the limit; what the command wrote before it stays.
-void cutTo(int output, std::uint64_t limit) { ftruncate(output, static_cast<off_t>(limit)); }
-
 }  // namespace
 
 CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) {
   CommandRun run;
   const RedirectedCommand command = parseRedirectedCommand(line);
   if (command.words.empty() || command.outputPath.empty()) return run;
-  const TavrinDesk::ScopedHandle<FileDescriptor> output(
-      open(TavrinDesk::toPosixPath(command.outputPath).c_str(),
-           O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (!output.valid()) {  // as cmd: no file, no command
-    run.failures.push_back({RunnerStep::CreateOutput, errno});
+  const TavrinDesk::OwnFile output = TavrinDesk::openOwnFile(
+      TavrinDesk::utf8ToWide(TavrinDesk::toPosixPath(command.outputPath).c_str()),
+      TavrinDesk::OwnFileUse::Replace);
+  if (!output.file.valid()) {  // as cmd: no file, no command
+    run.failures.push_back(
+        {output.refused ? RunnerStep::RefuseOutput : RunnerStep::CreateOutput, output.errorCode});
     return run;
   }
 
@@ -218,8 +294,15 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   const std::string folder = program.substr(0, std::max<size_t>(program.rfind('/'), 1));
 
   if (prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) run.failures.push_back({RunnerStep::MakeGroup, errno});
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    run.failures.push_back({RunnerStep::Start, errno});
+    return run;
+  }
+  Descriptor readEnd(ends[0]);
+  Descriptor writeEnd(ends[1]);
   SpawnSettings settings;
-  if (const int error = settings.prepare(output.get(), folder); error != 0) {
+  if (const int error = settings.prepare(writeEnd.get(), folder); error != 0) {
     run.failures.push_back({RunnerStep::Start, error});
     return run;
   }
@@ -236,9 +319,11 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
     run.failures.push_back({RunnerStep::Start, error});
     return run;
   }
+  writeEnd = Descriptor();  // the pipe ends once the command's processes are gone
 
+  OutputCopy copy(std::move(readEnd), output.file.get(), limits.outputBytes);
   int waitError = 0;
-  switch (watch(child, output.get(), limits, waitError)) {
+  switch (watch(child, copy, limits.time, waitError)) {
     case Watched::Ended:
       break;
     case Watched::TimeLimit:
@@ -253,7 +338,8 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
       break;
   }
   endWithEverythingStarted(child);
-  if (run.end == CommandEnd::StoppedAtOutputLimit) cutTo(output.get(), limits.outputBytes);
+  copy.drain();
+  if (run.end == CommandEnd::Done && copy.capPassed()) run.end = CommandEnd::StoppedAtOutputLimit;
   return run;
 }
 

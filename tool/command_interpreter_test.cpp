@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "tavrin/testing/temp_folder.h"
@@ -96,18 +100,33 @@ TEST_F(CommandInterpreter, ProgramRunningAtTheBoundIsEndedAndItsOutputKept) {
   EXPECT_TRUE(fs::remove(folder_ / "endless.log", error)) << error.message();
 }
 
-// A program whose file grows past the output limit is ended long before its time limit, with
-// what it started, and its file is cut back to the limit. The limit is small here, so that the
-// test writes little.
-TEST_F(CommandInterpreter, ProgramWritingPastTheOutputLimitIsEndedAndItsFileCut) {
+// A program whose output passes the output limit is ended long before its time limit, with what
+// it started. Its file holds its output up to the limit and, watched while the program writes,
+// never grows past it. The limit is small here, so that the test writes little.
+TEST_F(CommandInterpreter, ProgramWritingPastTheOutputLimitIsEndedAndItsFileNeverGrowsPastIt) {
   const CommandLimits limits{std::chrono::minutes(1), std::uint64_t{1} << 20};
-  const CommandRun run =
-      runCommandLine(redirected(floodingCommand(), folder_, "flood.log"), limits);
+  const fs::path file = folder_ / "flood.log";
+  std::atomic<bool> running{true};
+  auto command = std::async(std::launch::async, [&] {
+    const CommandRun run =
+        runCommandLine(redirected(floodingCommand(), folder_, "flood.log"), limits);
+    running = false;
+    return run;
+  });
+  std::uintmax_t largest = 0;
+  while (running) {
+    std::error_code missing;  // before the runner makes it
+    const std::uintmax_t size = fs::file_size(file, missing);
+    if (!missing) largest = std::max(largest, size);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const CommandRun run = command.get();
   EXPECT_EQ(run.end, CommandEnd::StoppedAtOutputLimit);
   EXPECT_TRUE(run.failures.empty());
-  EXPECT_EQ(fs::file_size(folder_ / "flood.log"), std::uintmax_t{1} << 20);
+  EXPECT_LE(largest, std::uintmax_t{1} << 20);
+  EXPECT_EQ(fs::file_size(file), std::uintmax_t{1} << 20);
   std::error_code error;
-  EXPECT_TRUE(fs::remove(folder_ / "flood.log", error)) << error.message();
+  EXPECT_TRUE(fs::remove(file, error)) << error.message();
 }
 
 }  // namespace

@@ -1,20 +1,29 @@
 // Not cmd: it expands %NAME% even inside quotes (a log folder such as ...\P%OS%Q sends the output
 // elsewhere) and looks for a program in the current folder before PATH. Instead the tool creates
 // the output file itself, as cmd's ">" does, and starts the program from the system folder with
-// its standard output in that file, in the system folder as its current folder (the tool's own
+// its standard output into that file, in the system folder as its current folder (the tool's own
 // current folder, usually Downloads, never changes, so a relative or drive-rooted output path
 // names the same place as the log), and in a job of its own, so that ending it past the bound
 // ends whatever it started too.
+//
+// The program's standard output is a pipe that the tool reads and writes into the file, up to the
+// output limit, so the file never grows past it. The tool's end of the pipe is read with
+// overlapped calls: one thread waits for the program, its output and the time limit at once, and
+// no read outlives the run.
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "command_interpreter.h"
+#include "output_cap.h"
 #include "redirected_command.h"
 #include "tavrin/handle_kinds_win32.h"
+#include "tavrin/own_file.h"
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
 
@@ -27,8 +36,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long a program that was ended may take to go.
 constexpr std::chrono::seconds kEndingBound{10};
-// The longest wait between two looks at the size of a running command's file.
-constexpr std::chrono::milliseconds kLongestPause{50};
+// Once the program is ended, how long its pipe may stay silent before the tool stops reading it
+// (something outside the job may still hold it open).
+constexpr std::chrono::milliseconds kSilenceBound{500};
 // Holds neither INVALID_HANDLE_VALUE nor nullptr, so what any call gives can be held as it is.
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
 
@@ -50,13 +60,114 @@ std::wstring programPath(const std::string& word, const std::wstring& folder) {
   return TavrinDesk::joinPath(folder, name);
 }
 
-// Shared for reading and writing like cmd's redirection; inheritable, as it is made for the child.
-Handle createOutputFile(const std::string& path) {
-  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
-  return Handle(CreateFileW(TavrinDesk::utf8ToWide(path.c_str()).c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
+DWORD milliseconds(std::chrono::milliseconds bound) {
+  return static_cast<DWORD>(
+      std::clamp<std::chrono::milliseconds::rep>(bound.count(), 0, INFINITE - 1));
 }
+
+// The program's standard output: a pipe whose write end the program inherits (synchronous, as a
+// program expects) and whose read end only the tool holds (overlapped). Only this tool connects:
+// one instance, and the tool's own connection is made at once. Either end none when it failed.
+struct OutputPipe {
+  Handle readEnd;
+  Handle writeEnd;
+};
+
+OutputPipe makeOutputPipe() {
+  static std::atomic<unsigned> made{0};
+  const std::wstring name = L"\\\\.\\pipe\\DiagnosticApp-" +
+                            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
+  OutputPipe pipe;
+  pipe.readEnd = Handle(CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+      static_cast<DWORD>(kOutputChunk), 0, nullptr));
+  if (!pipe.readEnd.valid()) return pipe;
+  SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
+  pipe.writeEnd = Handle(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0,
+                                     &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return pipe;
+}
+
+// The command's output on its way into the file, one overlapped read at a time.
+class OutputCopy {
+ public:
+  OutputCopy(HANDLE pipe, HANDLE file, std::uint64_t limit)
+      : pipe_(pipe),
+        file_(file),
+        cap_(limit),
+        buffer_(kOutputChunk),
+        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
+    if (done_.valid()) startRead();
+  }
+  OutputCopy(const OutputCopy&) = delete;
+  OutputCopy& operator=(const OutputCopy&) = delete;
+  // A read still under way is cancelled and waited for: it writes into this object.
+  ~OutputCopy() {
+    if (!reading_) return;
+    DWORD length = 0;
+    CancelIoEx(pipe_, &overlapped_);
+    GetOverlappedResult(pipe_, &overlapped_, &length, TRUE);
+  }
+
+  bool reading() const { return reading_; }
+  bool capPassed() const { return cap_.passed(); }
+  HANDLE readDone() const { return done_.get(); }
+
+  // Once readDone() is signalled: writes what the cap admits into the file, starts the next read.
+  void finishRead() {
+    DWORD length = 0;
+    const bool read = GetOverlappedResult(pipe_, &overlapped_, &length, FALSE) != 0;
+    reading_ = false;
+    if (!read) return;  // the pipe ended (no writer is left) or failed: nothing more comes
+    writeAll(cap_.admit(length));
+    if (!cap_.passed()) startRead();
+  }
+
+  // What is left once the program was ended: read until the pipe ends, the cap is passed, the
+  // pipe stays silent for kSilenceBound or kEndingBound has passed.
+  void drain() {
+    const auto deadline = Clock::now() + kEndingBound;
+    while (reading_) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
+      if (WaitForSingleObject(done_.get(), milliseconds(std::min(left, kSilenceBound))) !=
+          WAIT_OBJECT_0)
+        return;  // the destructor cancels the read
+      finishRead();
+    }
+  }
+
+ private:
+  void startRead() {
+    ResetEvent(done_.get());
+    overlapped_ = OVERLAPPED{};
+    overlapped_.hEvent = done_.get();
+    // Done at once or under way: either way the event is signalled when it is done.
+    reading_ = ReadFile(pipe_, buffer_.data(), static_cast<DWORD>(buffer_.size()), nullptr,
+                        &overlapped_) != 0 ||
+               GetLastError() == ERROR_IO_PENDING;
+  }
+
+  // A failed write (a full disk) loses the output, as the program's own write would have.
+  void writeAll(DWORD length) {
+    for (DWORD done = 0; done < length;) {
+      DWORD written = 0;
+      if (!WriteFile(file_, buffer_.data() + done, length - done, &written, nullptr) ||
+          written == 0)
+        return;
+      done += written;
+    }
+  }
+
+  HANDLE pipe_;
+  HANDLE file_;
+  OutputCap cap_;
+  std::vector<char> buffer_;
+  Handle done_;
+  OVERLAPPED overlapped_ = {};
+  bool reading_ = false;
+};
 
 // An inheritable copy of one of the tool's standard handles (which need not be inheritable
 // themselves); none when the tool has no such handle.
@@ -80,45 +191,31 @@ DWORD endProcessesWithLastHandle(HANDLE job) {
              : GetLastError();
 }
 
-DWORD milliseconds(std::chrono::milliseconds bound) {
-  return static_cast<DWORD>(
-      std::clamp<std::chrono::milliseconds::rep>(bound.count(), 0, INFINITE - 1));
-}
-
 enum class Watched { Ended, TimeLimit, OutputLimit, WaitFailed };
 
-// Waits for the process until it ends, its file grows past the output limit or the time limit
-// comes; each wait lasts at most kLongestPause (growing from 1 ms, so that a quick command costs
-// little and a long one few wake-ups), after which the file's size is read.
-Watched watch(HANDLE process, HANDLE output, const CommandLimits& limits, DWORD& errorCode) {
-  const auto deadline = Clock::now() + limits.time;
-  auto pause = std::chrono::milliseconds(1);
+// Copies the program's output into its file until the program ends, its output passes the limit
+// or the time limit comes.
+Watched watch(HANDLE process, OutputCopy& output, std::chrono::milliseconds time,
+              DWORD& errorCode) {
+  const auto deadline = Clock::now() + time;
   for (;;) {
+    if (output.capPassed()) return Watched::OutputLimit;
+    const HANDLE waited[] = {process, output.readDone()};
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
-    switch (WaitForSingleObject(process, milliseconds(std::min(pause, left)))) {
+    switch (WaitForMultipleObjects(output.reading() ? 2 : 1, waited, FALSE, milliseconds(left))) {
       case WAIT_OBJECT_0:
         return Watched::Ended;
-      case WAIT_TIMEOUT:
+      case WAIT_OBJECT_0 + 1:
+        output.finishRead();
         break;
+      case WAIT_TIMEOUT:
+        return Watched::TimeLimit;
       default:
         errorCode = GetLastError();
         return Watched::WaitFailed;
     }
-    LARGE_INTEGER size = {};
-    if (GetFileSizeEx(output, &size) &&
-        static_cast<std::uint64_t>(size.QuadPart) > limits.outputBytes)
-      return Watched::OutputLimit;
-    if (Clock::now() >= deadline) return Watched::TimeLimit;
-    pause = std::min(pause * 2, kLongestPause);
   }
-}
-
-// Cuts the file back to the limit; what the command wrote before it stays.
-void cutTo(HANDLE output, std::uint64_t limit) {
-  LARGE_INTEGER end = {};
-  end.QuadPart = static_cast<LONGLONG>(limit);
-  if (SetFilePointerEx(output, end, nullptr, FILE_BEGIN)) SetEndOfFile(output);
 }
 
 }  // namespace
@@ -130,9 +227,11 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   };
   const RedirectedCommand command = parseRedirectedCommand(line);
   if (command.words.empty() || command.outputPath.empty()) return run;
-  const Handle output = createOutputFile(command.outputPath);
-  if (!output.valid()) {  // as cmd: no file, no command
-    fail(RunnerStep::CreateOutput, GetLastError());
+  const TavrinDesk::OwnFile output = TavrinDesk::openOwnFile(
+      TavrinDesk::utf8ToWide(command.outputPath.c_str()), TavrinDesk::OwnFileUse::Replace);
+  if (!output.file.valid()) {  // as cmd: no file, no command
+    fail(output.refused ? RunnerStep::RefuseOutput : RunnerStep::CreateOutput,
+         static_cast<DWORD>(output.errorCode));
     return run;
   }
 
@@ -146,13 +245,19 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   for (size_t i = 1; i < command.words.size(); ++i)
     commandLine += L" " + TavrinDesk::utf8ToWide(command.words[i].c_str());
 
+  OutputPipe pipe = makeOutputPipe();
+  if (!pipe.writeEnd.valid()) {
+    fail(RunnerStep::Start, GetLastError());
+    return run;
+  }
   const Handle input = inheritableStandardHandle(STD_INPUT_HANDLE);
   const Handle error = inheritableStandardHandle(STD_ERROR_HANDLE);
   // Inheritance is on for the three standard handles, and would give the child every other
   // inheritable handle of the tool too: the list names the only ones it gets.
   HANDLE inherited[3] = {};
   DWORD inheritedCount = 0;
-  for (const Handle* handle : {&input, &output, &error})
+  const Handle& standardOutput = pipe.writeEnd;
+  for (const Handle* handle : {&input, &standardOutput, &error})
     if (handle->valid()) inherited[inheritedCount++] = handle->get();
   SIZE_T listSize = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
@@ -173,7 +278,7 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
   startup.StartupInfo.hStdInput = input.get();
-  startup.StartupInfo.hStdOutput = output.get();
+  startup.StartupInfo.hStdOutput = pipe.writeEnd.get();
   startup.StartupInfo.hStdError = error.get();
   startup.lpAttributeList = list;
   PROCESS_INFORMATION started = {};
@@ -186,6 +291,7 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   }
   const Handle process(started.hProcess);
   const Handle thread(started.hThread);
+  pipe.writeEnd = Handle();  // the pipe ends once the program and what it started are gone
   const Handle job(CreateJobObjectW(nullptr, nullptr));
   if (!job.valid()) {
     fail(RunnerStep::MakeGroup, GetLastError());
@@ -204,10 +310,11 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
     return run;
   }
 
+  OutputCopy copy(pipe.readEnd.get(), output.file.get(), limits.outputBytes);
   DWORD waitError = 0;
-  switch (watch(process.get(), output.get(), limits, waitError)) {
+  switch (watch(process.get(), copy, limits.time, waitError)) {
     case Watched::Ended:
-      return run;  // closing the job ends what it left running
+      break;
     case Watched::TimeLimit:
       run.end = CommandEnd::StoppedAtTimeLimit;
       break;
@@ -219,11 +326,12 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
       run.end = CommandEnd::StoppedAfterFailedWait;
       break;
   }
+  // Also after its own end: what it left running goes now, as closing the job would end it.
   if (!inJob || !TerminateJobObject(job.get(), ERROR_TIMEOUT))
     TerminateProcess(process.get(), ERROR_TIMEOUT);
-  // Its end closes its handle to the output file before the next command replaces a file.
   WaitForSingleObject(process.get(), milliseconds(kEndingBound));
-  if (run.end == CommandEnd::StoppedAtOutputLimit) cutTo(output.get(), limits.outputBytes);
+  copy.drain();
+  if (run.end == CommandEnd::Done && copy.capPassed()) run.end = CommandEnd::StoppedAtOutputLimit;
   return run;
 }
 

@@ -30,6 +30,8 @@ std::wstring_view failureText(RunnerStep step) {
   switch (step) {
     case RunnerStep::CreateOutput:
       return LogTexts::kOutputNotCreated.wideText();
+    case RunnerStep::RefuseOutput:
+      return LogTexts::kOutputNotOwnFile.wideText();
     case RunnerStep::Start:
       return LogTexts::kCommandNotStarted.wideText();
     case RunnerStep::MakeGroup:

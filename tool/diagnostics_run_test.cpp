@@ -101,5 +101,32 @@ TEST(NetworkStateCommands, StoppedOrFailedCommandsAreLoggedAndTheNextRuns) {
   EXPECT_EQ(TavrinDesk::testing::readFile(temporary.path() / "4.log"), testing::kPrintedHi);
 }
 
+// A link in place of a command's file, to a file outside the log folder, is not followed: that
+// file stays as it was, the command does not run, the log says so, and the next command runs.
+TEST(NetworkStateCommands, ALinkInPlaceOfAFileIsNotFollowed) {
+  namespace fs = std::filesystem;
+  TavrinDesk::testing::TempFolder temporary;
+  const fs::path logs = temporary.path() / "logs";
+  fs::create_directory(logs);
+  const fs::path outside = temporary.path() / "outside.txt";
+  TavrinDesk::testing::writeFile(outside, "not the tool's");
+  const int refusedCode = testing::makeLink(outside, logs / "netstat1.log");
+  const std::string folder = TavrinDesk::testing::utf8Text(logs);
+  const std::string linked = std::string(testing::kPrintHi) + " > \"" + folder + "\\netstat1.log\"";
+  const std::string next = std::string(testing::kPrintHi) + " > \"" + folder + "\\netstat2.log\"";
+  TavrinDesk::testing::LogCollector collector;
+  runNetworkStateCommands({linked, next}, testing::kAmpleLimits);
+  const std::string refused = TavrinDesk::wideToUtf8(TavrinDesk::formatErrorText(refusedCode, L""));
+  EXPECT_EQ(collector.finishTexts(),
+            (std::vector<std::string>{
+                "runOfflineSyncProcessDiagnostics: output file is a link or not a plain file, left "
+                "as it is, command not run: " +
+                    linked + " Error: " + refused,
+            }));
+  EXPECT_EQ(TavrinDesk::testing::readFile(outside), "not the tool's");
+  EXPECT_TRUE(fs::exists(logs / "netstat1.log"));
+  EXPECT_EQ(TavrinDesk::testing::readFile(logs / "netstat2.log"), testing::kPrintedHi);
+}
+
 }  // namespace
 }  // namespace DiagnosticApp

@@ -78,6 +78,8 @@ inline constexpr AsciiText kOutputCappedSeam = " MiB, its output up to there kep
 // --- A failure of the network commands' runner, in the layout of a folder's error line. ---
 // kListing <step's text> <command line> kRunnerFailureSeam <the system's text>
 inline constexpr AsciiText kOutputNotCreated = "output file not created, command not run: ";
+inline constexpr AsciiText kOutputNotOwnFile =
+    "output file is a link or not a plain file, left as it is, command not run: ";
 inline constexpr AsciiText kCommandNotStarted = "command not started: ";
 inline constexpr AsciiText kJobNotMade =
     "no job made for the command, what it starts may outlive it: ";
@@ -86,9 +88,9 @@ inline constexpr AsciiText kJobNotJoined =
 inline constexpr AsciiText kWaitFailed = "waiting for the command failed, command ended: ";
 inline constexpr AsciiText kRunnerFailureSeam = " Error: ";
 // Every step's text, for the reader.
-inline constexpr std::array<std::string_view, 5> kRunnerFailures = {
-    kOutputNotCreated.utf8(), kCommandNotStarted.utf8(), kJobNotMade.utf8(), kJobNotJoined.utf8(),
-    kWaitFailed.utf8()};
+inline constexpr std::array<std::string_view, 6> kRunnerFailures = {
+    kOutputNotCreated.utf8(), kOutputNotOwnFile.utf8(), kCommandNotStarted.utf8(),
+    kJobNotMade.utf8(),       kJobNotJoined.utf8(),     kWaitFailed.utf8()};
 
 // --- The files. ---
 inline constexpr AsciiText kLogFileName = "DiagnosticApp.log";

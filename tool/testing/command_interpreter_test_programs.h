@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "command_interpreter.h"
@@ -25,6 +26,10 @@ extern const char* const kPrintedStarted;
 std::string floodingCommand();
 // The system's error code for a file that cannot be created because its folder is missing.
 extern const int kMissingFolderCode;
+// Puts a link to target at path, of the kind this system's tests can make: a symbolic link on
+// POSIX; under Wine, which makes no symbolic links and shows a Unix one as a plain file, a hard
+// link. Gives the code with which the runner refuses it; throws when it cannot be made.
+int makeLink(const std::filesystem::path& target, const std::filesystem::path& path);
 
 }  // namespace testing
 }  // namespace DiagnosticApp

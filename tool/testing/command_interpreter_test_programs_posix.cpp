@@ -14,6 +14,10 @@ std::string floodingCommand() {
   return "sh -c head${IFS}-c${IFS}314572800${IFS}/dev/zero;exec${IFS}sleep${IFS}600";
 }
 const int kMissingFolderCode = 2;  // ENOENT
+int makeLink(const std::filesystem::path& target, const std::filesystem::path& path) {
+  std::filesystem::create_symlink(target, path);
+  return 40;  // ELOOP
+}
 
 }  // namespace testing
 }  // namespace DiagnosticApp

@@ -25,6 +25,10 @@ std::string neverEndingCommand() { return besideTheTests("never_ending_writer.ex
 const char* const kPrintedStarted = "started\r\n";
 std::string floodingCommand() { return besideTheTests("flooding_writer.exe"); }
 const int kMissingFolderCode = 3;  // ERROR_PATH_NOT_FOUND
+int makeLink(const std::filesystem::path& target, const std::filesystem::path& path) {
+  std::filesystem::create_hard_link(target, path);
+  return 1142;  // ERROR_TOO_MANY_LINKS
+}
 
 }  // namespace testing
 }  // namespace DiagnosticApp

@@ -23,7 +23,8 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 class LogFile {
  public:
   // Opens the file, or creates it; the folder is not created. A file that holds no bytes gets
-  // the UTF-8 byte-order mark. A file that cannot be opened leaves the object without one.
+  // the UTF-8 byte-order mark. A file that cannot be opened, or that is not a plain file of the
+  // tool's own (a link, see own_file.h), leaves the object without one.
   explicit LogFile(const std::wstring& path);
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;

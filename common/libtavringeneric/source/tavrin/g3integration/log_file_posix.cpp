@@ -1,4 +1,3 @@
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +6,7 @@
 #include <thread>
 
 #include "tavrin/g3integration/log_file.h"
-#include "tavrin/text_conversion.h"
+#include "tavrin/own_file.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -38,10 +37,10 @@ class FileLock {
 }  // namespace
 
 FileHandle::Value LogFile::openFile(const std::wstring& path) {
-  // O_APPEND: each write lands at the end of the file in one step, also while other processes
-  // append to the same file; a separate move to the end and write would let them overwrite each
-  // other's lines.
-  return open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Opened for appending: each write lands at the end of the file in one step, also while other
+  // processes append to the same file; a separate move to the end and write would let them
+  // overwrite each other's lines.
+  return openOwnFile(path, OwnFileUse::Append).file.release();
 }
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {

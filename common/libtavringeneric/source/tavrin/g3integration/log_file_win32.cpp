@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "tavrin/g3integration/log_file.h"
+#include "tavrin/own_file.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -49,8 +50,7 @@ class AppendLock {
 }  // namespace
 
 FileHandle::Value LogFile::openFile(const std::wstring& path) {
-  return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return openOwnFile(path, OwnFileUse::Append).file.release();
 }
 
 LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
