@@ -32,7 +32,7 @@ FolderSummary folder(std::vector<PortProbe> probes, bool client = true,
 }
 
 // The folder's runs, oldest first: each started at its time and probed these ports.
-FolderSummary runs(std::vector<std::pair<std::string, std::vector<PortProbe>>> started) {
+FolderSummary runs(const std::vector<std::pair<std::string, std::vector<PortProbe>>>& started) {
   FolderSummary summary = folder({});
   summary.log.runs.clear();
   for (auto& [time, probes] : started) {

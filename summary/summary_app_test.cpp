@@ -529,7 +529,7 @@ TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
                           "network commands; as read from the log: netstat.exe -a -o > "),
             std::string::npos)
       << json.out;
-  EXPECT_EQ(json.out.find("\x1b"), std::string::npos);
+  EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
 }
 
 }  // namespace

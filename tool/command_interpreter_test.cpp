@@ -108,8 +108,7 @@ TEST_F(CommandInterpreter, ProgramWritingPastTheOutputLimitIsEndedAndItsFileNeve
   const fs::path file = folder_ / "flood.log";
   std::atomic<bool> running{true};
   auto command = std::async(std::launch::async, [&] {
-    const CommandRun run =
-        runCommandLine(redirected(floodingCommand(), folder_, "flood.log"), limits);
+    CommandRun run = runCommandLine(redirected(floodingCommand(), folder_, "flood.log"), limits);
     running = false;
     return run;
   });
