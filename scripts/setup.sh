@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Installs everything both builds need on a fresh Debian 12 machine (run as root), fetches the
 # Boost.ProgramOptions sources that the mingw build compiles, and builds libarchive for mingw. A second run downloads nothing and builds nothing.
+# Usage: setup.sh [--later-mingw-libraries]: with it, everything but building the mingw
+# libraries (the test command builds them beside the POSIX builds, with a second run).
 set -euo pipefail
+later_mingw=false
+[ "${1:-}" = --later-mingw-libraries ] && later_mingw=true
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 
@@ -74,7 +78,7 @@ fi
 # package. Only the libraries: no tools, no tests, no optional libraries, and no Windows CNG
 # (bcrypt.dll, which the reader must not import; digests use CryptoAPI in advapi32.dll).
 archive_prefix="$deps/mingw-archive"
-if [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
+if ! $later_mingw && [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
   echo "setup: building libarchive, bzip2 and liblzma for mingw (a few minutes)"
   ensure_source_packages
   work="$deps/archive-source"
@@ -140,11 +144,30 @@ if [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
       exit 1
     }
   done
-  cmake --build "$work/build/libarchive" --target archive_static -j2
+  # Only the parts the reader and its tests use, a third of the library and of its build time:
+  # reading zip, 7z, tar and rar through gzip, bzip2 and xz, and writing zip, 7z and tar for the
+  # tests (with the other writers' formats, which choosing a writer's format by its code needs). A part left out that something needs fails the Windows build's link.
+  parts=(acl check_magic cryptor digest entry entry_copy_bhfi entry_copy_stat
+    entry_link_resolver entry_sparse entry_stat entry_strmode entry_xattr hmac options ppmd7 ppmd8
+    random rb string string_sprintf util version_details virtual windows blake2s_ref blake2sp_ref
+    read read_add_passphrase read_open_memory read_set_options read_support_filter_none
+    read_support_filter_gzip read_support_filter_bzip2 read_support_filter_xz
+    read_support_format_7zip read_support_format_rar read_support_format_rar5
+    read_support_format_tar read_support_format_zip
+    write write_add_filter_none write_add_filter_gzip write_add_filter_xz write_set_format
+    write_set_format_7zip write_set_format_ar write_set_format_cpio write_set_format_cpio_binary
+    write_set_format_cpio_newc write_set_format_cpio_odc write_set_format_gnutar
+    write_set_format_iso9660 write_set_format_mtree write_set_format_pax write_set_format_raw
+    write_set_format_shar write_set_format_ustar write_set_format_v7tar write_set_format_warc
+    write_set_format_xar write_set_format_zip write_set_options write_set_passphrase pack_dev)
+  objects=("${parts[@]/#/libarchive/CMakeFiles/archive_static.dir/archive_}")
+  objects=("${objects[@]/%/.c.obj}")
+  (cd "$work/build/libarchive" && ninja -j2 "${objects[@]}" >/dev/null &&
+    x86_64-w64-mingw32-ar rcs "$archive_prefix/lib/libarchive-parts.a" "${objects[@]}")
   cp "$work/libarchive/libarchive/archive.h" "$work/libarchive/libarchive/archive_entry.h" \
     "$archive_prefix/include/"
   # Last: its presence says that the prefix is complete.
-  cp "$work/build/libarchive/libarchive/libarchive_static.a" "$archive_prefix/lib/libarchive.a"
+  mv "$archive_prefix/lib/libarchive-parts.a" "$archive_prefix/lib/libarchive.a"
 fi
 
 # mingw must see the host's Boost headers, but never the rest of /usr/include.

@@ -181,16 +181,35 @@ la_ssize_t appendTo(archive* /*handle*/, void* data, const void* buffer, size_t 
   return static_cast<la_ssize_t>(length);
 }
 
-// An archive of the entries in a format ("zip", "7zip", "ustar"), through a filter ("none",
-// "gzip"), with the writer's options ("zip:compression=store").
+using Setter = int (*)(archive*);
+
+// The writer's setters by name, each called directly: the Windows build links only the parts
+// of libarchive that it uses, and the by-name look-ups would take in every format.
+Setter setterOf(std::string_view name) {
+  const std::pair<std::string_view, Setter> setters[] = {
+      {"zip", archive_write_set_format_zip},     {"7zip", archive_write_set_format_7zip},
+      {"ustar", archive_write_set_format_ustar}, {"pax", archive_write_set_format_pax},
+      {"none", archive_write_add_filter_none},   {"gzip", archive_write_add_filter_gzip},
+      {"xz", archive_write_add_filter_xz},
+  };
+  for (const auto& [named, setter] : setters) {
+    if (named == name) return setter;
+  }
+  ADD_FAILURE() << "no setter " << name;
+  return nullptr;
+}
+
+// An archive of the entries in a format ("zip", "7zip", "ustar", "pax"), through a filter
+// ("none", "gzip", "xz"), with the writer's options ("zip:compression=store").
 std::string archiveOf(const char* format, const char* filter, const char* options,
                       const std::vector<Entry>& entries) {
   std::string out;
   archive* handle = archive_write_new();
+  const Setter setFormat = setterOf(format);
+  const Setter addFilter = setterOf(filter);
   const bool opened =
-      archive_write_set_format_by_name(handle, format) == ARCHIVE_OK &&
-      (std::string(filter) == "none" ||
-       archive_write_add_filter_by_name(handle, filter) == ARCHIVE_OK) &&
+      setFormat && addFilter && setFormat(handle) == ARCHIVE_OK &&
+      addFilter(handle) == ARCHIVE_OK &&
       (*options == '\0' || archive_write_set_options(handle, options) == ARCHIVE_OK) &&
       archive_write_open(handle, &out, nullptr, appendTo, nullptr) == ARCHIVE_OK;
   if (!opened) {
