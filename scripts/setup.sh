@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything both builds need on a fresh Debian 12 machine (run as root), fetches the
 # Boost.ProgramOptions sources that the mingw build compiles, and builds libarchive for mingw. A second run downloads nothing and builds nothing.
-# Usage: setup.sh [--later-mingw-libraries]: with it, everything but building the mingw
-# libraries (the test command builds them beside the POSIX builds, with a second run).
 set -euo pipefail
-later_mingw=false
-[ "${1:-}" = --later-mingw-libraries ] && later_mingw=true
 top=$(cd "$(dirname "$0")/.." && pwd)
 deps="$top/build/deps"
 
@@ -78,7 +74,7 @@ fi
 # package. Only the libraries: no tools, no tests, no optional libraries, and no Windows CNG
 # (bcrypt.dll, which the reader must not import; digests use CryptoAPI in advapi32.dll).
 archive_prefix="$deps/mingw-archive"
-if ! $later_mingw && [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
+if [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
   echo "setup: building libarchive, bzip2 and liblzma for mingw (a few minutes)"
   ensure_source_packages
   work="$deps/archive-source"

@@ -14,8 +14,7 @@ times=()
 took() { times+=("$(printf '%-16s %5d s' "$1" $((SECONDS - $2)))"); }
 
 start=$SECONDS
-# The mingw libraries are built in the Windows lane, beside the POSIX builds.
-bash scripts/setup.sh --later-mingw-libraries >/dev/null || { echo "setup failed"; exit 1; }
+bash scripts/setup.sh >/dev/null || { echo "setup failed"; exit 1; }
 took set-up "$start"
 
 WINEPREFIX=$(mktemp -d /tmp/diagnosticapp-wine.XXXXXX)
@@ -52,13 +51,7 @@ done
 # clang-tidy reads only what the POSIX lint cannot see, by posix-release's compile database: that
 # preset is configured first.
 cmake --preset posix-release >/dev/null 2>&1
-mkdir -p build/deps
-(
-  start=$SECONDS
-  bash scripts/setup.sh >build/deps/mingw-libraries.out 2>&1 || cat build/deps/mingw-libraries.out
-  echo $((SECONDS - start)) >build/deps/mingw-libraries.seconds
-  for preset in "${beside[@]}"; do workflow "$preset"; done
-) &
+(for preset in "${beside[@]}"; do workflow "$preset"; done) &
 other_lane=$!
 for preset in "${shown[@]}"; do
   echo "=== $preset"
@@ -71,7 +64,6 @@ for preset in "${beside[@]}"; do
   cat "build/$preset/workflow.out"
 done
 
-times+=("$(printf '%-16s %5d s' "mingw libraries" "$(cat build/deps/mingw-libraries.seconds 2>/dev/null || echo 0)")")
 passed=0
 failed=0
 status=0

@@ -35,10 +35,10 @@ FolderSummary folder(std::vector<PortProbe> probes, bool client = true,
 FolderSummary runs(const std::vector<std::pair<std::string, std::vector<PortProbe>>>& started) {
   FolderSummary summary = folder({});
   summary.log.runs.clear();
-  for (auto& [time, probes] : started) {
+  for (const auto& [time, probes] : started) {
     Run run;
     run.utcStart = time;
-    run.probes = std::move(probes);
+    run.probes = probes;
     run.clientFolder = "C:\\Program Files (x86)\\Tavrin Desk";
     summary.log.runs.push_back(std::move(run));
   }
