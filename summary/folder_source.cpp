@@ -38,7 +38,7 @@ class FolderSource final : public ReturnedSource {
  public:
   explicit FolderSource(std::filesystem::path root) : root_(std::move(root)) {}
 
-  std::string name() const override { return "the folder given"; }
+  std::string name() const override { return std::string(kGivenFolder); }
   std::string kind() const override { return "folder"; }
 
   void walk(const std::function<bool(const SourceEntry&)>& seen,

@@ -6,6 +6,7 @@
 #include "log_texts.h"
 #include "netstat_text.h"
 #include "returned_file.h"
+#include "returned_source.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -45,7 +46,7 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   summary.filesFound = std::move(returned.found);
   summary.logUnreadable = returned.logUnreadable;
   summary.notes = std::move(returned.notes);
-  if (summary.where != "the folder given")
+  if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
   if (returned.log) summary.log = readRuns(std::move(*returned.log));
   returned.log.reset();  // what the report shows is in the runs now

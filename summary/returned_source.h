@@ -19,6 +19,9 @@
 
 namespace DiagnosticSummary {
 
+// How notes name a folder given, and a set at its top.
+inline constexpr std::string_view kGivenFolder = "the folder given";
+
 // An entry's place inside its source: its parts joined by '/', never empty, never "." or "..".
 struct SourceEntry {
   std::string path;
