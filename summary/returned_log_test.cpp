@@ -252,6 +252,16 @@ std::string onThread(const std::string& thread, const std::string& text,
          level + ": " + text + "\n";
 }
 
+// A run's three listings, each empty, on a thread of its own.
+std::string emptyListingsOn(const std::string& thread) {
+  std::string lines;
+  for (const std::string folder :
+       {"DesktopSync", "C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync",
+        "C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync"})
+    lines += onThread(thread, "runOfflineSyncProcessDiagnostics: " + folder + " listing size:0");
+  return lines;
+}
+
 // What a crash, a power loss or an interrupted run leaves: how many runs, each one's probes and
 // whether it is complete, and the notes.
 TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
@@ -336,28 +346,14 @@ TEST(ReturnedLog, TornLinesAndChangedThreadsStartRuns) {
        onThread("36", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
            onThread("36", "rawTCPDiagnosticZMQCall Initialised") +
            onThread("52", "rawTCPDiagnosticZMQCall Initialising Winsock...") +
-           onThread("52", "rawTCPDiagnosticZMQCall connect error : 10061") +
-           onThread("52", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
-           onThread("52",
-                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
-                    "Bridge\\DesktopSync listing size:0") +
-           onThread("52",
-                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
-                    "Desk\\DesktopSync listing size:0") +
+           onThread("52", "rawTCPDiagnosticZMQCall connect error : 10061") + emptyListingsOn("52") +
            probeStart + warning("rawTCPDiagnosticZMQCall connect error : 10061") +
            kNoClientListings,
        {1, 1, 1},
        {}},
       {"a listing cut short, a run on another thread, then a run with the first one's id",
        onThread("36", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:4") +
-           onThread("36", "runOfflineSyncProcessDiagnostics: .") +
-           onThread("52", "runOfflineSyncProcessDiagnostics: DesktopSync listing size:0") +
-           onThread("52",
-                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
-                    "Bridge\\DesktopSync listing size:0") +
-           onThread("52",
-                    "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin "
-                    "Desk\\DesktopSync listing size:0") +
+           onThread("36", "runOfflineSyncProcessDiagnostics: .") + emptyListingsOn("52") +
            kNoClientListings,
        {0, 0, 0},
        {"DiagnosticApp.log line 3: the listing of DesktopSync ends after 1 of its 4 entries"}},
