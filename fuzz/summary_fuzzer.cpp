@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "findings.h"
-#include "folder_summary.h"
-#include "netstat_ports.h"
-#include "returned_log.h"
-#include "summary_report.h"
+#include "decide/findings.h"
+#include "decide/folder_summary.h"
+#include "read/netstat_ports.h"
+#include "read/returned_log.h"
+#include "show/summary_report.h"
 
 namespace {
 void require(bool condition, const char* what) {

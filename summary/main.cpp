@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "arguments.h"
-#include "console_window.h"
-#include "standard_stream.h"
-#include "summary_app.h"
+#include "show/arguments.h"
+#include "show/console_window.h"
+#include "show/standard_stream.h"
+#include "show/summary_app.h"
 
 int main(int argc, char* argv[]) {
   using DiagnosticSummary::StandardStream;

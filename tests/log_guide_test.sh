@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Every text that the product's code puts into a log line has an entry in the guide to the log:
-# each string literal inserted into a log statement in tool/ and the generic library (directly,
-# through a named string constant, or inside a function of the same code whose result is
-# inserted) must appear inside a code span (`...`) of docs/log-guide.md.
+# each string literal inserted into a log statement in tool/, its texts (common/libdiagnosticlog)
+# and the generic library (directly, through a named string constant, or inside a function of the
+# same code whose result is inserted) must appear inside a code span (`...`) of docs/log-guide.md.
 # Usage: log_guide_test.sh SOURCE_DIR [GUIDE]
 set -uo pipefail
 top=$(cd "$1" && pwd) || exit 1
@@ -10,10 +10,10 @@ guide=$(realpath "${2:-$top/docs/log-guide.md}") || exit 1
 
 [ -f "$guide" ] || { echo "FAIL: no guide at $guide"; exit 1; }
 
-# The product's sources: the tool and the library, without tests and test helpers.
+# The product's sources: the tool, its log texts and the library, without tests and test helpers.
 cd "$top" || exit 1
 mapfile -t sources < <(
-  find tool common/libtavringeneric/source -type f \( -name '*.cpp' -o -name '*.h' \) \
+  find tool common/libdiagnosticlog/source common/libtavringeneric/source -type f \( -name '*.cpp' -o -name '*.h' \) \
     ! -name '*_test.cpp' ! -name '*_test_*' ! -path '*/testing/*' | sort
 )
 [ ${#sources[@]} -gt 0 ] || { echo "FAIL: no sources under $top"; exit 1; }

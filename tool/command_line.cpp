@@ -1,6 +1,6 @@
 #include "command_line.h"
 
-#include "log_texts.h"
+#include "diagnosticlog/log_texts.h"
 
 namespace po = boost::program_options;
 

@@ -4,8 +4,8 @@
 
 #include "command_line.h"
 #include "console.h"
+#include "diagnosticlog/log_texts.h"
 #include "diagnostics_run.h"
-#include "log_texts.h"
 #include "port_probe.h"
 #include "tavrin/log_startup.h"
 

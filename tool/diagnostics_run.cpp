@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "command_interpreter.h"
+#include "diagnosticlog/log_texts.h"
 #include "folder_listing.h"
-#include "log_texts.h"
 #include "offline_sync_process.h"
 #include "tavrin/error_text.h"
 #include "tavrin/log.h"

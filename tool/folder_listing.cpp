@@ -1,7 +1,7 @@
 #include "folder_listing.h"
 
+#include "diagnosticlog/log_texts.h"
 #include "file_system.h"
-#include "log_texts.h"
 #include "tavrin/error_text.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"

@@ -1,8 +1,8 @@
 #include "offline_sync_process.h"
 
+#include "diagnosticlog/install_folders.h"
+#include "diagnosticlog/log_texts.h"
 #include "file_system.h"
-#include "install_folders.h"
-#include "log_texts.h"
 #include "tavrin/log.h"
 #include "tavrin/path.h"
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "candidate_set.h"
+#include "diagnosticlog/candidate_set.h"
 
 namespace DiagnosticApp {
 

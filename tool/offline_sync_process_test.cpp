@@ -5,7 +5,7 @@
 #include <set>
 #include <vector>
 
-#include "install_folders.h"
+#include "diagnosticlog/install_folders.h"
 #include "tavrin/path.h"
 #include "tavrin/testing/collecting_sink.h"
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "install_folders.h"
+#include "diagnosticlog/install_folders.h"
 #include "offline_sync_process.h"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/text_conversion.h"

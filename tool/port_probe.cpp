@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "log_texts.h"
+#include "diagnosticlog/log_texts.h"
 #include "sockets.h"
 #include "tavrin/control_characters.h"
 #include "tavrin/log.h"

@@ -1,7 +1,0 @@
-#include "console_window.h"
-
-namespace DiagnosticSummary {
-
-void waitForKeyInOwnConsole() {}  // a terminal outlives the programs it runs
-
-}  // namespace DiagnosticSummary

@@ -1,0 +1,279 @@
+#include "decide/findings.h"
+
+#include <algorithm>
+
+#include "diagnosticlog/log_texts.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace Texts = DiagnosticApp::LogTexts;
+
+// A reply's detail in a mail: this many bytes at most.
+constexpr std::size_t kDetailBytes = 60;
+
+// A log text for a mail: control characters and anything beyond ASCII become '?'.
+std::string mailText(const std::string& text) {
+  std::string result = validUtf8(text);
+  for (char& c : result) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20U || byte >= 0x7FU) c = '?';
+  }
+  return result;
+}
+
+// A reply's first line: the tool writes its line ends escaped, as the text "\r" or "\n" (of an
+// older tool's log, which broke the line there, the detail holds the first line already).
+std::string_view firstLine(std::string_view detail) {
+  std::size_t end = detail.size();
+  for (const std::string_view escaped : {"\\r", "\\n"}) end = std::min(end, detail.find(escaped));
+  return detail.substr(0, end);
+}
+
+std::string shortDetail(std::string_view detail) {
+  const std::string text = mailText(std::string(detail));
+  return text.size() <= kDetailBytes ? text : text.substr(0, kDetailBytes) + "...";
+}
+
+std::optional<int> askedFor(const char* option, const AskedPorts& asked) {
+  if (!option) return std::nullopt;
+  return std::string(option) == Texts::kSubPortOption ? asked.sub : asked.req;
+}
+
+// The asked ports, wrong numbers and missing probes of the newest run.
+void checkPortsOf(const Run& run, const AskedPorts& asked, std::vector<Finding>& findings) {
+  const bool both = asked.sub && asked.req;
+  if (both && *asked.sub == *asked.req) {
+    // Support's own numbers are wrong: the run cannot be measured against them.
+    findings.push_back(samePortAskedFinding(*asked.sub));
+    return;
+  }
+  if (run.probes.size() == 1 && both) {
+    const PortName tested = nameOfProbe(run, 0, asked);
+    findings.push_back(portNotProbedFinding(
+        asked, tested.option ? std::optional<PortName>(tested) : std::nullopt));
+    return;
+  }
+  if (run.probes.size() != 2) return;
+  const auto& sub = run.probes[0].port;
+  const auto& req = run.probes[1].port;
+  if (sub && req && *sub == *req) {
+    findings.push_back(samePortTwiceFinding(asked, *sub));
+    return;
+  }
+  if (both && sub && req && *sub == *asked.req && *req == *asked.sub && *sub != *req) {
+    findings.push_back(portsSwappedFinding(asked));
+    return;
+  }
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PortName tested = nameOfProbe(run, i, asked);
+    const auto wanted = askedFor(tested.option, asked);
+    if (run.probes[i].port && wanted && *run.probes[i].port != *wanted)
+      findings.push_back(otherPortFinding(asked, tested, *wanted));
+  }
+}
+
+// Who listens on the asked ports that did not greet, or how to find out which program answered
+// on the ports that neither greeted nor refused.
+WhichProgram whichProgram(const FolderSummary& summary, const Run& run, const AskedPorts& asked) {
+  WhichProgram which;
+  for (const auto& port : summary.netstat) {
+    bool greeted = false;
+    for (std::size_t i = 0; i < run.probes.size(); ++i) {
+      const PortName name = nameOfProbe(run, i, asked);
+      greeted = greeted || (name.port == port.port && run.probes[i].verdict == Verdict::Greeting);
+    }
+    if (greeted) continue;
+    const auto pids = listeningPids(port.lines);
+    for (const auto pid : pids) {
+      if (std::find(which.pids.begin(), which.pids.end(), pid) == which.pids.end())
+        which.pids.push_back(pid);
+    }
+    if (!pids.empty()) which.ports.push_back(port.port);
+  }
+  if (!which.pids.empty()) return which;
+  for (std::size_t i = 0; i < run.probes.size(); ++i) {
+    const PortName name = nameOfProbe(run, i, asked);
+    const Verdict verdict = run.probes[i].verdict;
+    if (name.port && verdict != Verdict::Greeting && verdict != Verdict::Refused &&
+        std::find(which.ports.begin(), which.ports.end(), *name.port) == which.ports.end())
+      which.ports.push_back(*name.port);
+  }
+  return which;
+}
+
+// "2026-12-18 12:10", the start of a time in the log's layout, checked digit by digit.
+std::optional<UtcMinute> minuteOf(std::string_view time) {
+  static constexpr std::string_view kLayout = "9999-99-99 99:99";
+  if (time.size() < kLayout.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kLayout.size(); ++i) {
+    const bool digit = time[i] >= '0' && time[i] <= '9';
+    if (kLayout[i] == '9' ? !digit : time[i] != kLayout[i]) return std::nullopt;
+  }
+  return UtcMinute{std::string(time.substr(0, 10)), std::string(time.substr(11, 5))};
+}
+
+// The latest earlier run that logged the newest run's ports in the same places (asked the same
+// port numbers) and got a greeting on the probe at index.
+const Run* lastGreeting(const std::vector<Run>& runs, std::size_t index, const AskedPorts& asked) {
+  const Run& newest = runs.back();
+  const auto port = nameOfProbe(newest, index, asked).port;
+  if (!port) return nullptr;
+  for (std::size_t r = runs.size() - 1; r-- > 0;) {
+    const Run& earlier = runs[r];
+    if (earlier.probes.size() != newest.probes.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < earlier.probes.size(); ++i) {
+      const auto& logged = earlier.probes[i].port;
+      same = same && (!logged || logged == nameOfProbe(newest, i, asked).port);
+    }
+    const PortProbe& probe = earlier.probes[index];
+    if (same && probe.verdict == Verdict::Greeting && probe.port == port) return &earlier;
+  }
+  return nullptr;
+}
+
+Finding refusedFinding(const std::vector<Run>& runs, std::size_t index, const AskedPorts& asked) {
+  const PortName name = nameOfProbe(runs.back(), index, asked);
+  const Run* greeted = lastGreeting(runs, index, asked);
+  const auto then = greeted ? minuteOf(greeted->utcStart) : std::nullopt;
+  const auto now = minuteOf(runs.back().utcStart);
+  if (then && now) return portStoppedAnsweringFinding(asked, name, *then, *now);
+  return portRefusedFinding(asked, name);
+}
+
+void checkVerdictsOf(const FolderSummary& summary, const AskedPorts& asked,
+                     std::vector<Finding>& findings) {
+  const Run& run = summary.log.runs.back();
+  const WhichProgram which = whichProgram(summary, run, asked);
+  for (std::size_t i = 0; i < run.probes.size(); ++i) {
+    const PortProbe& probe = run.probes[i];
+    const PortName name = nameOfProbe(run, i, asked);
+    const std::string detail = shortDetail(probe.detail);
+    switch (probe.verdict) {
+      case Verdict::Greeting:
+        break;
+      case Verdict::Refused:
+        findings.push_back(refusedFinding(summary.log.runs, i, asked));
+        break;
+      case Verdict::Reply:
+        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Reply,
+                                                shortDetail(firstLine(probe.detail)), which));
+        break;
+      case Verdict::Closed:
+        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Closed, detail, which));
+        break;
+      case Verdict::Silent:
+        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Silent, detail, which));
+        break;
+      case Verdict::Failed:
+        findings.push_back(portFailedFinding(asked, name, detail, which));
+        break;
+    }
+  }
+  if (!which.pids.empty()) findings.push_back(pidOnPortFinding(which));
+}
+
+// Which of the tool's network commands a logged command line is, as the tool writes it: its
+// command, a blank, then its output file in the log folder, quoted; rest is what follows. A log is
+// evidence, not instructions: a line that is none of them is never sent on.
+std::optional<std::size_t> toolCommandOf(std::string_view logged, std::string_view& rest) {
+  for (std::size_t i = 0; i < Texts::kNetworkCommands.size(); ++i) {
+    const auto& command = Texts::kNetworkCommands[i];
+    const std::string start = std::string(command.command) + " \"";
+    if (logged.substr(0, start.size()) != start) continue;
+    const std::string_view quoted = logged.substr(start.size());
+    const auto close = quoted.find('"');
+    if (close == std::string_view::npos) continue;
+    const std::string end =
+        std::string(kLogFolderBelowLocalAppData) + "\\" + std::string(command.file);
+    const std::string_view path = quoted.substr(0, close);
+    if (path.size() <= end.size() || path.substr(path.size() - end.size()) != end) continue;
+    const bool control = std::any_of(path.begin(), path.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte < 0x20U || byte == 0x7FU;
+    });
+    if (control) continue;
+    rest = quoted.substr(close + 1);
+    return i;
+  }
+  return std::nullopt;
+}
+
+struct FailedCommand {
+  std::size_t step;     // in LogTexts::kRunnerFailures
+  std::size_t command;  // in LogTexts::kNetworkCommands
+};
+
+// A runner's failure as the tool logs it: the step's text, the command line, then the seam and
+// the system's error text.
+std::optional<FailedCommand> failedCommandOf(std::string_view logged) {
+  for (std::size_t step = 0; step < Texts::kRunnerFailures.size(); ++step) {
+    const std::string_view text = Texts::kRunnerFailures[step];
+    if (logged.substr(0, text.size()) != text) continue;
+    std::string_view rest;
+    const auto command = toolCommandOf(logged.substr(text.size()), rest);
+    const std::string_view seam = Texts::kRunnerFailureSeam.utf8();
+    if (command && rest.substr(0, seam.size()) == seam) return FailedCommand{step, *command};
+  }
+  return std::nullopt;
+}
+
+void checkCommandsOf(const Run& run, const AskedPorts& asked, std::vector<Finding>& findings) {
+  for (const auto& stopped : run.stoppedCommands) {
+    std::string_view rest;
+    const auto command = toolCommandOf(stopped.command, rest);
+    if (!command || !rest.empty())
+      findings.push_back(commandUnknownFinding(asked, "stopped command", stopped.command));
+    else
+      findings.push_back(stopped.outputMiB ? commandCappedFinding(*command, *stopped.outputMiB)
+                                           : commandStoppedFinding(*command, stopped.seconds));
+  }
+  for (const auto& failure : run.commandFailures) {
+    const auto failed = failedCommandOf(failure);
+    findings.push_back(failed ? commandFailedFinding(failed->command, failed->step)
+                              : commandUnknownFinding(asked, "failed command", failure));
+  }
+}
+
+}  // namespace
+
+std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& asked) {
+  std::vector<Finding> findings;
+  if (summary.filesFound.empty()) {
+    findings.push_back(summary.givenEmpty ? noFilesFinding(asked) : noToolFilesFinding(asked));
+    return findings;
+  }
+  const bool hasLog = summary.filesFound.front() == Texts::kLogFileName.utf8();
+  if (hasLog && summary.log.empty) {
+    findings.push_back(commandLineRejectedFinding(asked));
+    return findings;
+  }
+  // Why no run was read, when none was: the log is asked for by running the tool again, since a
+  // customer cannot send a log the tool never wrote.
+  if (!hasLog) findings.push_back(logMissingFinding(asked));
+  if (hasLog && summary.logUnreadable) findings.push_back(logUnreadableFinding());
+  std::vector<std::string> missing;
+  for (const std::string_view name : Texts::kFileNames) {
+    if (name != Texts::kLogFileName.utf8() &&
+        std::find(summary.filesFound.begin(), summary.filesFound.end(), name) ==
+            summary.filesFound.end())
+      missing.emplace_back(name);
+  }
+  if (!missing.empty()) findings.push_back(filesMissingFinding(missing));
+  if (summary.log.runs.empty()) {
+    if (hasLog && !summary.logUnreadable) findings.push_back(noRunFinding(asked));
+    return findings;
+  }
+
+  const Run& run = summary.log.runs.back();
+  if ((asked.sub || asked.req) && run.probes.empty())
+    findings.push_back(portsNotProbedFinding(asked));
+  checkPortsOf(run, asked, findings);
+  checkVerdictsOf(summary, asked, findings);
+  if (!run.clientFolder) findings.push_back(clientNotFoundFinding());
+  checkCommandsOf(run, asked, findings);
+  return findings;
+}
+
+}  // namespace DiagnosticSummary

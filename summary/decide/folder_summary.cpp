@@ -1,0 +1,115 @@
+#include "decide/folder_summary.h"
+
+#include <system_error>
+
+#include "decide/findings.h"
+#include "diagnosticlog/log_texts.h"
+#include "given/returned_file.h"
+#include "given/returned_source.h"
+#include "read/netstat_text.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace Texts = DiagnosticApp::LogTexts;
+
+// Of netstat2.log's lines for one port, how many are shown: a machine has a few connections on a
+// port, and a hostile file could make every line one.
+constexpr std::size_t kShownPortLines = 50;
+
+}  // namespace
+
+const char* optionOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
+  if (run.probes.size() == 2) return index == 0 ? Texts::kSubPortOption : Texts::kReqPortOption;
+  const auto& port = run.probes.at(index).port;
+  if (!port) return nullptr;
+  const bool sub = asked.sub && *asked.sub == *port;
+  const bool req = asked.req && *asked.req == *port;
+  if (sub == req) return nullptr;
+  return sub ? Texts::kSubPortOption : Texts::kReqPortOption;
+}
+
+PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked) {
+  const char* option = optionOfProbe(run, index, asked);
+  const auto& logged = run.probes.at(index).port;
+  if (logged && logged == asked.sub && logged != asked.req) return {logged, Texts::kSubPortOption};
+  if (logged && logged == asked.req && logged != asked.sub) return {logged, Texts::kReqPortOption};
+  if (logged || !option) return {logged, option};
+  return {option == std::string(Texts::kSubPortOption) ? asked.sub : asked.req, option};
+}
+
+namespace {
+
+FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
+  FolderSummary summary;
+  summary.where = std::move(returned.where);
+  summary.filesFound = std::move(returned.found);
+  summary.logUnreadable = returned.logUnreadable;
+  summary.notes = std::move(returned.notes);
+  if (summary.where != kGivenFolder)
+    summary.notes.push_back("the tool's files were read from " + summary.where);
+  if (returned.log) summary.log = readRuns(std::move(*returned.log));
+  returned.log.reset();  // what the report shows is in the runs now
+  if (returned.connections) returned.connections = netstatText(*returned.connections);
+  const std::optional<std::string>& netstat2 = returned.connections;
+  if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
+    summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
+
+  if (netstat2) {
+    for (const auto& [option, port] :
+         {std::pair{Texts::kSubPortOption, asked.sub}, {Texts::kReqPortOption, asked.req}}) {
+      if (!port) continue;
+      auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
+      if (lines.size() > kShownPortLines) {
+        lines.resize(kShownPortLines);
+        summary.notes.push_back("netstat2.log: more than " + std::to_string(kShownPortLines) +
+                                " lines name port " + std::to_string(*port) + "; only the first " +
+                                std::to_string(kShownPortLines) + " are shown");
+      }
+      summary.netstat.push_back({option, *port, std::move(lines)});
+    }
+  } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
+    summary.notes.emplace_back("netstat2.log is missing: no process ids for the ports");
+  }
+  if (!summary.log.runs.empty() && !summary.log.runs.back().complete)
+    summary.notes.emplace_back(
+        "the newest run ends before its listings are complete: it was ended from outside or "
+        "crashed, or the log was cut short");
+  summary.findings = findingsOf(summary, asked);
+  return summary;
+}
+
+// The newest run's start, for ordering sets; "" for a set without runs.
+std::string newestStart(const FolderSummary& summary) {
+  return summary.log.runs.empty() ? std::string() : summary.log.runs.back().utcStart;
+}
+
+}  // namespace
+
+std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
+                                         const AskedPorts& asked, std::uintmax_t fileBound) {
+  const ReturnedSets sets(given, fileBound);
+  std::vector<FolderSummary> summaries;
+  for (std::size_t i = 0; i < sets.size(); ++i)
+    summaries.push_back(summarizeSet(sets.read(i), asked));
+  std::stable_sort(summaries.begin(), summaries.end(),
+                   [](const FolderSummary& a, const FolderSummary& b) {
+                     return newestStart(a) > newestStart(b);
+                   });
+  if (summaries.empty()) {
+    FolderSummary none;
+    none.givenEmpty = sets.empty();
+    if (!sets.empty()) none.notes.push_back(sets.contents());
+    none.findings = findingsOf(none, asked);
+    summaries.push_back(std::move(none));
+  }
+  auto& first = summaries.front().notes;
+  first.insert(first.end(), sets.notes().begin(), sets.notes().end());
+  if (summaries.size() > 1)
+    first.push_back(std::to_string(summaries.size()) +
+                    " sets of the tool's files were found; each is reported, the set with the "
+                    "newest run first");
+  return summaries;
+}
+
+}  // namespace DiagnosticSummary

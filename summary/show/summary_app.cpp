@@ -1,0 +1,95 @@
+#include "show/summary_app.h"
+
+#include <boost/program_options.hpp>
+#include <filesystem>
+#include <string>
+
+#include "decide/folder_summary.h"
+#include "show/summary_report.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace po = boost::program_options;
+
+constexpr const char* kUsage =
+    "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+    "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
+    "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
+
+int refuseCommandLine(std::ostream& err, const std::string& message) {
+  err << "DiagnosticSummary: " << message << "\n" << kUsage;
+  return 2;
+}
+
+// The value of a port option, when given, is 0 to 65535; boost takes any int.
+bool portInRange(const po::variables_map& values, const char* option) {
+  if (values.count(option) == 0) return true;
+  const int port = values[option].as<int>();
+  return port >= 0 && port <= 65535;
+}
+
+// A path from char would take the ANSI code page on Windows; the folder given is UTF-8.
+std::filesystem::path pathOfUtf8(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+}  // namespace
+
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+  po::options_description options("Options");
+  options.add_options()("help", "print this help")("json", "report as JSON (every run and entry)")(
+      "runs", po::value<long long>(), "show only the newest N runs")(
+      "full", "show every entry of a long listing")(
+      "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
+      "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
+      "folder", po::value<std::string>(), "the returned log folder");
+  po::positional_options_description positional;
+  positional.add("folder", 1);
+  po::variables_map values;
+  try {
+    po::store(po::command_line_parser(argc, argv).options(options).positional(positional).run(),
+              values);
+    po::notify(values);
+  } catch (const po::error& error) {
+    return refuseCommandLine(err, error.what());
+  }
+  if (values.count("help") != 0) {
+    out << kUsage << options;
+    return 0;
+  }
+  if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
+  for (const char* option : {"sub-port", "req-port"}) {
+    if (!portInRange(values, option))
+      return refuseCommandLine(err, "the argument ('" + std::to_string(values[option].as<int>()) +
+                                        "') for option '--" + option +
+                                        "' is out of range: a port is 0 to 65535");
+  }
+  TextOptions text;
+  if (values.count("runs") != 0) {
+    // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.
+    const long long runs = values["runs"].as<long long>();
+    if (runs < 0)
+      return refuseCommandLine(err, "the argument ('" + std::to_string(runs) +
+                                        "') for option '--runs' is out of range: N is 0 or more");
+    text.runs = static_cast<std::size_t>(runs);
+  }
+  text.full = values.count("full") != 0;
+  AskedPorts asked;
+  if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
+  if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
+  const auto folder = values["folder"].as<std::string>();
+  try {
+    const std::vector<FolderSummary> sets = summarizeSets(pathOfUtf8(folder), asked);
+    out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
+    return 0;
+  } catch (const FolderUnreadable& error) {
+    err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";
+    return 1;
+  } catch (const std::exception& error) {
+    err << "DiagnosticSummary: reading " << folder << " failed: " << error.what() << "\n";
+    return 1;
+  }
+}
+
+}  // namespace DiagnosticSummary

@@ -1,0 +1,536 @@
+#include "show/summary_app.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decide/folder_summary.h"
+#include "show/summary_report.h"
+#include "tavrin/testing/temp_folder.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+using TavrinDesk::testing::readFile;
+using TavrinDesk::testing::TempFolder;
+using TavrinDesk::testing::writeFile;
+
+// Folders made by the Windows build under Wine (testing/record_folders.sh): CASE/ holds what the
+// tool wrote, CASE.args the reader's arguments, CASE.txt and CASE.json the summaries expected.
+const std::string kFolders = DIAGNOSTICSUMMARY_FOLDERS;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result run(std::vector<std::string> args) {
+  args.insert(args.begin(), "DiagnosticSummary");
+  std::vector<const char*> argv;
+  argv.reserve(args.size());
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = runSummary(static_cast<int>(argv.size()), argv.data(), out, err);
+  return {code, out.str(), err.str()};
+}
+
+std::vector<std::string> argsOf(const std::string& name) {
+  std::istringstream in(readFile(kFolders + "/" + name + ".args"));
+  std::vector<std::string> args;
+  for (std::string word; in >> word;) args.push_back(word);
+  return args;
+}
+
+const char* const kRecorded[] = {
+    "no-client",       "client-x86-desk", "client-x86-bridge",
+    "client-desk",     "client-bridge",   "client-beside-tool",
+    "greeting",        "refused-silent",  "http-greeting",
+    "closed-req-only", "three-runs",      "bom-only",
+    "en-dash",         "refused",         "silent",
+    "reset",           "one-port-only",   "swapped",
+    "log-only",        "netstat-only",    "many-entries",
+    "netstat-pids",    "netstat-german",
+};
+
+Result runOn(const std::string& name, std::vector<std::string> more = {}) {
+  auto args = argsOf(name);
+  args.insert(args.end(), more.begin(), more.end());
+  args.push_back(kFolders + "/" + name);
+  return run(args);
+}
+
+TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
+  for (const std::string name : kRecorded) {
+    for (const std::string format : {"txt", "json"}) {
+      const Result result = runOn(
+          name, format == "json" ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
+      EXPECT_EQ(result.code, 0) << name;
+      EXPECT_EQ(result.err, "") << name;
+      EXPECT_EQ(result.out, readFile(kFolders + "/" + name + "." + format))
+          << name << "." << format;
+    }
+  }
+}
+
+// The headline's lines: the newest run's ports and client, then its findings.
+std::string headlineOf(const std::string& report) {
+  return report.substr(0, report.find("\n\nFiles: "));
+}
+
+// What support reads first and what it pastes, for each kind of folder that comes back.
+TEST(SummaryApp, EachFolderGetsItsVerdictsFindingsAndMessage) {
+  struct Case {
+    const char* folder;
+    std::vector<std::string> headline;  // in the headline, in this order
+    std::vector<std::string> phrases;   // in the merged message
+  };
+  const Case cases[] = {
+      {"greeting", {": greeting\n", ": greeting\n", "client: found in", "findings: none"}, {}},
+      {"refused",
+       {"port 49604 (not logged): refused", "port 49605 (not logged): refused",
+        "findings: port-refused"},
+       {"Nothing answered on port 49604", "Make sure Tavrin Desk is running",
+        "--zmq_sub_port 49604 --zmq_req_port 49605"}},
+      {"http-greeting",
+       {": reply (HTTP/1.1 404 Not Found)", ": greeting", "findings: port-not-zeromq"},
+       {"it replied \"HTTP/1.1 404 Not Found\"", "cannot tell which program",
+        "netstat -a -o -n | findstr /C:\":42817 \""}},
+      {"silent",
+       {": silent (recv failed : 10060)", "findings: port-not-zeromq"},
+       {"sent nothing for 5 seconds"}},
+      {"reset",
+       {": closed", ": reply (peer B)", "findings: port-not-zeromq"},
+       {"closed it without answering", "findstr /C:\":46769 \" /C:\":36341 \""}},
+      {"one-port-only",
+       {"zmq_sub_port, port 34971: not probed", "zmq_req_port, port 37361: greeting",
+        "findings: port-not-probed"},
+       {"tested only one of the two ports", "--zmq_sub_port 34971 --zmq_req_port 37361"}},
+      {"swapped",
+       {"zmq_sub_port, port 39905 (given as zmq_req_port): greeting",
+        "zmq_req_port, port 43817 (given as zmq_sub_port): reply",
+        "findings: ports-swapped, port-not-zeromq"},
+       {"swapped: 43817 as zmq_sub_port and 39905 as zmq_req_port", "port 43817 (zmq_req_port)"}},
+      {"log-only",
+       {"findings: files-missing"},
+       {"send us also netstat1.log, netstat2.log, netstat3.log and netstat4.log"}},
+      {"netstat-only",
+       {"Newest run: none", "findings: log-missing"},
+       {"We did not receive DiagnosticApp.log",
+        "typing this command by hand: DiagnosticApp.exe --zmq_sub_port 43211 --zmq_req_port "
+        "38823"}},
+      {"no-client",
+       {"client: not found", "findings: client-not-found"},
+       {"Tell us in which folder Tavrin Desk is installed"}},
+      {"en-dash", {"not probed", "findings: ports-not-probed"}, {"double-click", "a long dash"}},
+      {"bom-only", {"findings: command-line-rejected"}, {"typing this command by hand"}},
+      {"netstat-pids",
+       {": silent", "findings: port-not-zeromq, pid-on-port"},
+       {"The files give only its process id. Process 6120 was listening on port 40775.",
+        "tasklist /FI \"PID eq 6120\""}},
+      {"netstat-german",
+       {"findings: port-not-zeromq, pid-on-port"},
+       {"Process 2210 was listening on ports 46769 and 36341.", "tasklist /FI \"PID eq 2210\""}},
+  };
+  for (const auto& c : cases) {
+    const Result result = runOn(c.folder);
+    const std::string headline = headlineOf(result.out);
+    std::size_t at = 0;
+    for (const auto& text : c.headline) {
+      at = headline.find(text, at);
+      EXPECT_NE(at, std::string::npos) << c.folder << ": " << text << "\n" << headline;
+    }
+    const auto start = result.out.find("\nMessage to send (the replies merged):\n");
+    EXPECT_EQ(start == std::string::npos, c.phrases.empty()) << c.folder;
+    const std::string message = start == std::string::npos ? "" : result.out.substr(start);
+    std::string lower = message;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    for (const auto& phrase : c.phrases) {
+      std::string wanted = phrase;
+      for (char& ch : wanted) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      EXPECT_NE(lower.find(wanted), std::string::npos) << c.folder << ": " << phrase << message;
+    }
+    for (const char ch : message)
+      EXPECT_LT(static_cast<unsigned char>(ch), 0x80U) << c.folder << ": not plain ASCII";
+  }
+}
+
+// --runs keeps the newest runs; the JSON keeps every run, oldest first.
+TEST(SummaryApp, RunsShowsTheNewestRunsOnly) {
+  const Result newest = runOn("three-runs", {"--runs", "1"});
+  EXPECT_NE(newest.out.find("Runs: 3, newest first; the 2 earliest not shown (--runs 1)\n"),
+            std::string::npos);
+  EXPECT_NE(newest.out.find("\nRun 3, started"), std::string::npos);
+  EXPECT_EQ(newest.out.find("\nRun 2, started"), std::string::npos);
+  const Result all = runOn("three-runs");
+  EXPECT_LT(all.out.find("\nRun 3, started"), all.out.find("\nRun 1, started"));
+  const Result json = runOn("three-runs", {"--json"});
+  EXPECT_LT(json.out.find("07:35:45.623"), json.out.find("07:35:48.391"));
+}
+
+// A listing over 50 entries shows its programs and libraries; --full and the JSON show all.
+TEST(SummaryApp, ALongListingShowsWhatSupportLooksFor) {
+  const Result text = runOn("many-entries");
+  EXPECT_NE(text.out.find("DesktopSync: 124 entries, listed twice by the tool, shown once; its 3 "
+                          "programs and libraries shown (all with --full)\n"
+                          "    libzmq.dll\n"
+                          "    TavrinDesk.exe\n"
+                          "    TavrinSyncService.exe\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("synced-001.dat"), std::string::npos);
+  const Result full = runOn("many-entries", {"--full"});
+  EXPECT_NE(full.out.find("DesktopSync: 124 entries, listed twice by the tool, shown once\n"),
+            std::string::npos);
+  EXPECT_NE(full.out.find("    synced-120.dat\n"), std::string::npos);
+  const Result json = runOn("many-entries", {"--json"});
+  EXPECT_NE(json.out.find("synced-120.dat"), json.out.rfind("synced-120.dat"));
+}
+
+// Control characters from the log reach neither the terminal nor the mail raw.
+TEST(SummaryApp, ControlCharactersAreShownEscaped) {
+  const TempFolder temp;
+  std::string log = readFile(kFolders + "/http-greeting/DiagnosticApp.log");
+  const std::string reply = "Server respHTTP/1.1 404 Not Found";
+  log.replace(log.find(reply), reply.size(),
+              "Server resp\x1b]0;owned\x07\x08\rX\xc2\x9b"
+              "2J");
+  writeFile(temp.path() / "DiagnosticApp.log", log);
+  const Result result = run({"--sub-port", "42817", temp.path().string()});
+  EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("it replied \"?]0;owned???X??2J\""), std::string::npos);
+  const Result json = run({"--sub-port", "42817", "--json", temp.path().string()});
+  EXPECT_NE(json.out.find(R"("detail": "\u001b]0;owned\u0007\u0008\u000dX\u009b2J")"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find(R"(it replied \"?]0;owned???X??2J\")"), std::string::npos);
+  for (const std::string& out : {result.out, json.out}) {
+    for (const char ch : out) {
+      const auto byte = static_cast<unsigned char>(ch);
+      EXPECT_TRUE(byte >= 0x20U || ch == '\n') << static_cast<int>(byte);
+    }
+    EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos);  // U+009B raw
+  }
+}
+
+// A zip of a recorded folder, as Explorer makes it (testing/make_zips.sh), gives the folder's
+// summary and says which zip and which folder inside it was read.
+TEST(SummaryApp, AZipGivesItsFoldersSummary) {
+  const std::string zips = DIAGNOSTICSUMMARY_ZIPS;
+  const std::pair<const char*, const char*> cases[] = {
+      {"greeting-below.zip",
+       "the tool's files were read from the zip greeting-below.zip, from its folder logs"},
+      {"greeting-top.zip",
+       "the tool's files were read from the zip greeting-top.zip, from its top"},
+  };
+  for (const auto& [zip, note] : cases) {
+    auto args = argsOf("greeting");
+    args.push_back(zips + "/" + zip);
+    const Result result = run(args);
+    EXPECT_EQ(result.code, 0) << zip;
+    EXPECT_EQ(result.err, "") << zip;
+    EXPECT_EQ(result.out, readFile(kFolders + "/greeting.txt") + "\nNotes:\n  " + note + "\n")
+        << zip;
+  }
+}
+
+// The log folder was missing, so the tool wrote nothing and the customer sent an empty folder.
+// An admin's folder of two users' log folders: each set reported, the newest run first, each
+// with its own findings; JSON's own keys are the newest set's, the other under other_sets.
+TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
+  const TempFolder temp;
+  for (const auto& [user, recorded] : {std::pair{"user1", "greeting"}, {"user2", "refused"}}) {
+    std::filesystem::create_directories(temp.path() / user);
+    std::filesystem::copy(kFolders + "/" + recorded, temp.path() / user / "logs");
+  }
+  writeFile(temp.path() / "readme.txt", "from the admin\n");
+  const Result text = run({"--sub-port", "49604", "--req-port", "43585", temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  const std::string top =
+      "Sets of the tool's files: 2, the set with the newest run first\n\n"
+      "=== Set 1 of 2: found in the folder user2/logs inside the folder given\n\n"
+      "Newest run: 1 of 1, started 2026-12-17 15:28:22.871 UTC";
+  EXPECT_EQ(text.out.substr(0, top.size()), top);
+  const auto second = text.out.find(
+      "\n=== Set 2 of 2: found in the folder user1/logs inside the folder given\n\n"
+      "Newest run: 1 of 1, started 2026-12-17 07:35:27.028 UTC");
+  ASSERT_NE(second, std::string::npos) << text.out;
+  const std::string first = text.out.substr(0, second);
+  EXPECT_NE(first.find("\nFindings:\n  port-refused\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("  2 sets of the tool's files were found; each is reported, the set with "
+                       "the newest run first\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(text.out.find("  zmq_sub_port, port 39745: greeting\n", second), std::string::npos);
+
+  const Result json =
+      run({"--json", "--sub-port", "49604", "--req-port", "43585", temp.path().string()});
+  const std::string jsonTop = "{\"runs\": [\n  {\"started\": \"2026-12-17 15:28:22.871\"";
+  EXPECT_EQ(json.out.substr(0, jsonTop.size()), jsonTop);
+  EXPECT_NE(json.out.find(",\n\"other_sets\": [\n{\"where\": \"the folder user1/logs inside the "
+                          "folder given\",\n\"runs\": [\n  {\"started\": \"2026-12-17 "
+                          "07:35:27.028\""),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.substr(json.out.size() - 6), "\"}\n]}\n");
+}
+
+TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
+  const TempFolder empty;
+  const Result text = run({empty.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(
+      text.out,
+      "Newest run: none\n"
+      "  findings: no-files\n"
+      "\n"
+      "Files: none of the tool's five\n"
+      "Runs: 0\n"
+      "\n"
+      "Findings:\n"
+      "  no-files\n"
+      "    Reply: The tool found no log folder and so wrote nothing. Please open a Command Prompt "
+      "and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. Send "
+      "us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool found no log folder and so wrote nothing.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there.\n"
+      "2. Run DiagnosticApp.exe again.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
+  const Result json = run({"--json", empty.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(json.out,
+            "{\"runs\": [],\n"
+            "\"netstat2\": [],\n"
+            "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
+            "so wrote nothing. Please open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there. Run DiagnosticApp.exe again. Send "
+            "us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
+            "zip).\"}],\n"
+            "\"notes\": [],\n"
+            "\"message\": \"The tool found no log folder and so wrote "
+            "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
+            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
+            "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
+            "(for example as one zip).\\n\",\n\"other_sets\": []}\n");
+}
+
+TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
+  const TempFolder temp;
+  writeFile(temp.path() / "a-file", "x");
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string errStart;
+  };
+  const std::string missing = (temp.path() / "missing").string();
+  const std::string file = (temp.path() / "a-file").string();
+  const Case cases[] = {
+      {{missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{file}, 1, "DiagnosticSummary: cannot read the folder " + file + ": not a folder"},
+      {{}, 2, "DiagnosticSummary: no folder given\nUsage: "},
+      {{"--sub-port", "x", missing}, 2, "DiagnosticSummary: the argument ('x') for option "},
+      {{"--port", "1", missing}, 2, "DiagnosticSummary: unrecognised option '--port'"},
+      {{"--sub-port", "65536", missing},
+       2,
+       "DiagnosticSummary: the argument ('65536') for option '--sub-port' is out of range: a port "
+       "is 0 to 65535\nUsage: "},
+      {{"--req-port=-1", missing},
+       2,
+       "DiagnosticSummary: the argument ('-1') for option '--req-port' is out of range: a port is "
+       "0 to 65535\nUsage: "},
+      {{"--sub-port", "5001", "--req-port", "99999999999", missing},
+       2,
+       "DiagnosticSummary: the argument ('99999999999') for option '--req-port' is invalid"},
+      {{"--sub-port", "0", "--req-port", "65535", missing},
+       1,
+       "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{"--runs", "-1", missing},
+       2,
+       "DiagnosticSummary: the argument ('-1') for option '--runs' is out of range: N is 0 or "
+       "more\nUsage: "},
+      {{"--runs", "0", missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(c.args);
+    EXPECT_EQ(result.code, c.code) << result.err;
+    EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+// Of a log beyond the bound only its end is read, from its first whole line: the newest run is
+// read whole, the oldest are dropped.
+TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {
+  const AskedPorts none;
+  const FolderSummary whole = summarizeSets(kFolders + "/three-runs", none).front();
+  ASSERT_EQ(whole.log.runs.size(), 3U);
+  const FolderSummary cut = summarizeSets(kFolders + "/three-runs", none, 3174).front();
+  ASSERT_EQ(cut.log.runs.size(), 1U);
+  EXPECT_EQ(cut.log.runs.back().utcStart, whole.log.runs.back().utcStart);
+  EXPECT_TRUE(cut.log.runs.back().complete);
+  ASSERT_FALSE(cut.notes.empty());
+  EXPECT_EQ(cut.notes.front(),
+            "DiagnosticApp.log holds 8270 bytes; its first 5096 were skipped and the rest read "
+            "from its first whole line on (line numbers count from there)");
+}
+
+// Support gave one port for both options: the finding is for support, with nothing to send.
+TEST(SummaryApp, AFindingForSupportOnlyHasNoMessage) {
+  const Result text = run({"--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
+  EXPECT_NE(text.out.find("  findings: same-port-asked\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\nFindings:\n  same-port-asked\n    Reply: none, for support only (see "
+                          "the notes)\n\nNotes:\n  --sub-port and --req-port name the same port, "
+                          "39745: "),
+            std::string::npos)
+      << text.out;
+  EXPECT_EQ(text.out.find("Message to send"), std::string::npos) << text.out;
+  const Result json =
+      run({"--json", "--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
+  EXPECT_NE(json.out.find("{\"code\": \"same-port-asked\", \"reply\": \"\"}"), std::string::npos);
+  EXPECT_NE(json.out.find("\"message\": \"\",\n"), std::string::npos);
+}
+
+// A folder of the no-client run that stopped this command line at its time bound.
+void writeStoppedCommand(const TempFolder& temp, const std::string& command) {
+  const std::string log = readFile(kFolders + "/no-client/DiagnosticApp.log");
+  writeFile(temp.path() / "DiagnosticApp.log",
+            log +
+                "- 2026-12-17 07:37:00.604 UTC (2026-12-17 07:37:00.604) [      36] Warning: "
+                "runOfflineSyncProcessDiagnostics: command stopped after 120 s, its output so far "
+                "kept: " +
+                command + "\n");
+  for (const char* name : {"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"})
+    writeFile(temp.path() / name, "");
+}
+
+// netstat -a -o ran past its bound: the run shows which command was stopped, its file what it got;
+// the reply names the command in the reader's words, writing into the folder the customer sends.
+TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
+  const TempFolder temp;
+  writeStoppedCommand(
+      temp,
+      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"");
+  const Result text = run({temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_EQ(
+      text.out,
+      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  findings: client-not-found, command-stopped\n"
+      "\n"
+      "Files: DiagnosticApp.log, netstat1.log, netstat2.log, netstat3.log, netstat4.log\n"
+      "Runs: 1, newest first\n"
+      "\n"
+      "Run 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "  ports: none probed\n"
+      "  client: not found\n"
+      "  DesktopSync: cannot be read: Error 3: Path not found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  C:\\Program Files (x86)\\Tavrin Desk\\DesktopSync: cannot be read: Error 3: Path not "
+      "found.\n"
+      "  command stopped after 120 s, its output cut short: netstat.exe -a -o > "
+      "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"\n"
+      "\n"
+      "Findings:\n"
+      "  client-not-found\n"
+      "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us in "
+      "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "  command-stopped\n"
+      "    Reply: The command netstat.exe -a -o ran longer than 120 seconds and was stopped, so "
+      "netstat2.log is cut short. Please open a Command Prompt, run netstat.exe -a -o > "
+      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
+      "take minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for "
+      "example as one zip).\n"
+      "\n"
+      "Message to send (the replies merged):\n"
+      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o "
+      "ran longer than 120 seconds and was stopped, so netstat2.log is cut short.\n"
+      "\n"
+      "Please:\n"
+      "1. Open a Command Prompt, run netstat.exe -a -o > "
+      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
+      "take minutes).\n"
+      "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this computer.\n"
+      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
+      "zip).\n");
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(
+      json.out,
+      "{\"runs\": [\n"
+      "  {\"started\": \"2026-12-17 07:35:00.572\", \"ports\": [], \"client_folder\": null, "
+      "\"desktopsync\": [{\"folder\": \"DesktopSync\", \"error\": \"Error 3: Path not found.\", "
+      "\"entries\": []}, {\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin "
+      "Bridge\\\\DesktopSync\", \"error\": \"Error 3: Path not found.\", \"entries\": []}, "
+      "{\"folder\": \"C:\\\\Program Files (x86)\\\\Tavrin Desk\\\\DesktopSync\", \"error\": "
+      "\"Error 3: Path not found.\", \"entries\": []}], \"stopped_commands\": [{\"command\": "
+      "\"netstat.exe -a -o > "
+      "\\\"C:\\\\Users\\\\Ann\\\\AppData\\\\Local\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\"\", "
+      "\"seconds\": 120}], \"command_failures\": []}\n"
+      "],\n"
+      "\"netstat2\": [],\n"
+      "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find Tavrin "
+      "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, if "
+      "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
+      "command netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is "
+      "cut short. Please open a Command Prompt, run netstat.exe -a -o > "
+      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
+      "(it may take minutes). Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
+      "(for example as one zip).\"}],\n"
+      "\"notes\": [],\n"
+      "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
+      "netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is cut "
+      "short.\\n\\nPlease:\\n1. Open a Command Prompt, run netstat.exe -a -o > "
+      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
+      "(it may take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
+      "installed on this computer.\\n3. Send us all files of the folder "
+      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\",\n"
+      "\"other_sets\": []}\n");
+}
+
+// A tampered log cannot choose what the customer is asked to run: a command that is none of the
+// tool's reaches support only, escaped, and the customer is asked to run the tool again.
+TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
+  const TempFolder temp;
+  writeStoppedCommand(temp,
+                      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\"
+                      "netstat2.log\" & start evil.exe \x1b[2J");
+  const Result text = run({temp.path().string()});
+  EXPECT_EQ(text.code, 0);
+  EXPECT_NE(text.out.find("  findings: client-not-found, command-unknown\n"), std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\nNotes:\n  the newest run's stopped command is none of the tool's "
+                          "network commands; as read from the log: netstat.exe -a -o > "
+                          "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
+                          "start evil.exe \\x1b[2J\n"),
+            std::string::npos)
+      << text.out;
+  const auto start = text.out.find("\nMessage to send");
+  const auto message = text.out.substr(start, text.out.find("\nNotes:") - start);
+  EXPECT_NE(message.find("The log names a network command that the tool does not run."),
+            std::string::npos)
+      << message;
+  EXPECT_NE(message.find("Run DiagnosticApp.exe again."), std::string::npos) << message;
+  EXPECT_EQ(message.find("netstat.exe"), std::string::npos) << message;
+  EXPECT_EQ(message.find("evil"), std::string::npos) << message;
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_NE(json.out.find("\"notes\": [\"the newest run's stopped command is none of the tool's "
+                          "network commands; as read from the log: netstat.exe -a -o > "),
+            std::string::npos)
+      << json.out;
+  EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace DiagnosticSummary
