@@ -55,6 +55,7 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
     summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
 
+  const std::string connectionsName(Texts::kConnectionsFileName);
   if (netstat2) {
     for (const auto& [option, port] :
          {std::pair{Texts::kSubPortOption, asked.sub}, {Texts::kReqPortOption, asked.req}}) {
@@ -62,14 +63,14 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
       auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
       if (lines.size() > kShownPortLines) {
         lines.resize(kShownPortLines);
-        summary.notes.push_back("netstat2.log: more than " + std::to_string(kShownPortLines) +
+        summary.notes.push_back(connectionsName + ": more than " + std::to_string(kShownPortLines) +
                                 " lines name port " + std::to_string(*port) + "; only the first " +
                                 std::to_string(kShownPortLines) + " are shown");
       }
       summary.netstat.push_back({option, *port, std::move(lines)});
     }
   } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
-    summary.notes.emplace_back("netstat2.log is missing: no process ids for the ports");
+    summary.notes.push_back(connectionsName + " is missing: no process ids for the ports");
   }
   if (!summary.log.runs.empty() && !summary.log.runs.back().complete)
     summary.notes.emplace_back(

@@ -46,8 +46,8 @@ std::string logEndFrom(std::string bytes, std::uintmax_t size, std::uintmax_t st
 }
 
 std::string connectionsCutNote(std::uintmax_t size, std::uintmax_t bound) {
-  return std::string(Texts::kNetworkCommands[Texts::kConnectionsCommand].file) + " holds " +
-         std::to_string(size) + " bytes; only its first " + std::to_string(bound) + " were read";
+  return std::string(Texts::kConnectionsFileName) + " holds " + std::to_string(size) +
+         " bytes; only its first " + std::to_string(bound) + " were read";
 }
 
 }  // namespace DiagnosticSummary

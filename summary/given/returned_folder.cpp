@@ -12,8 +12,7 @@ namespace {
 namespace Texts = DiagnosticApp::LogTexts;
 
 constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
-constexpr std::string_view kConnectionsName =
-    Texts::kNetworkCommands[Texts::kConnectionsCommand].file;
+constexpr std::string_view kConnectionsName = Texts::kConnectionsFileName;
 
 bool isToolFile(std::string_view name) {
   return std::find(Texts::kFileNames.begin(), Texts::kFileNames.end(), name) !=

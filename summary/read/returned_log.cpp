@@ -1,5 +1,8 @@
 #include "read/returned_log.h"
 
+#include <string>
+
+#include "diagnosticlog/log_texts.h"
 #include "read/log_messages.h"
 #include "read/log_notes.h"
 #include "read/run_split.h"
@@ -11,14 +14,15 @@ namespace {
 ReadLog readUtf8(std::string_view log, bool wasUtf16) {
   ReadLog result;
   LogNotes notes;
-  if (wasUtf16) notes.add("DiagnosticApp.log was saved as UTF-16 and is read as such");
+  const std::string logName(DiagnosticApp::LogTexts::kLogFileName.utf8());
+  if (wasUtf16) notes.add(logName + " was saved as UTF-16 and is read as such");
   RunSplitter splitter(result.runs, notes);
   const MessageCounts counts =
       readMessages(log, notes, [&](const Message& message) { splitter.read(message); });
   result.logLines = counts.messages;
   result.empty = counts.empty;
   if (!result.empty && counts.messages == 0)
-    notes.add("DiagnosticApp.log holds no line in the log's layout: not this tool's log");
+    notes.add(logName + " holds no line in the log's layout: not this tool's log");
   splitter.finish(counts.lines + 1);
   result.notes = notes.take();
   return result;

@@ -322,7 +322,8 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
     out += runText(runs[r], r + 1, asked, options);
   }
   for (const auto& port : summary.netstat) {
-    out += "\nnetstat2.log, port " + std::to_string(port.port) + " (" + port.option + "):\n";
+    out += "\n" + std::string(DiagnosticApp::LogTexts::kConnectionsFileName) + ", port " +
+           std::to_string(port.port) + " (" + port.option + "):\n";
     if (port.lines.empty()) out += "  no line\n";
     for (const auto& line : port.lines)
       out += "  " + shown(line.line) +

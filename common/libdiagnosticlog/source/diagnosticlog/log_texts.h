@@ -108,6 +108,7 @@ inline constexpr std::array<NetworkCommand, 4> kNetworkCommands = {{
     {"netsh firewall show config>", "netstat4.log"},
 }};
 inline constexpr std::size_t kConnectionsCommand = 1;  // netstat -a -o: ports and process ids
+inline constexpr std::string_view kConnectionsFileName = kNetworkCommands[kConnectionsCommand].file;
 
 // The five files the tool writes, the log first.
 inline constexpr std::array<std::string_view, 5> kFileNames = {
