@@ -29,21 +29,27 @@ std::string portText(const PortName& port) {
 // The command with the ports support asked for; without any, both options with a placeholder.
 std::string command(const AskedPorts& asked) {
   const bool none = !asked.sub && !asked.req;
-  std::string text = "DiagnosticApp.exe";
-  if (none || asked.sub) text += " --zmq_sub_port " + number(asked.sub);
-  if (none || asked.req) text += " --zmq_req_port " + number(asked.req);
+  std::string text = Texts::kProgramFileName;
+  if (none || asked.sub)
+    text += std::string(" --") + Texts::kSubPortOption + " " + number(asked.sub);
+  if (none || asked.req)
+    text += std::string(" --") + Texts::kReqPortOption + " " + number(asked.req);
   return text;
 }
 
-constexpr const char* kRetry =
-    "Run the tool again from a Command Prompt in the folder that holds DiagnosticApp.exe, typing "
-    "this command by hand: ";
 constexpr const char* kHyphens = " (two plain hyphens before each option).";
+
+// Running the tool again with the ports support asked for, the command typed by hand.
+std::string retryByHand(const AskedPorts& asked) {
+  return std::string("Run the tool again from a Command Prompt in the folder that holds ") +
+         Texts::kProgramFileName + ", typing this command by hand: " + command(asked) + kHyphens;
+}
 
 // The same text from every finding, so that the merged message asks once.
 Step retry(const AskedPorts& asked) {
-  if (!asked.sub && !asked.req) return {Stage::Retry, "Run DiagnosticApp.exe again."};
-  return {Stage::Retry, std::string(kRetry) + command(asked) + kHyphens};
+  if (!asked.sub && !asked.req)
+    return {Stage::Retry, std::string("Run ") + Texts::kProgramFileName + " again."};
+  return {Stage::Retry, retryByHand(asked)};
 }
 
 Step startClient() {
@@ -157,7 +163,7 @@ Finding logUnreadableFinding() {
 Finding commandLineRejectedFinding(const AskedPorts& asked) {
   return finding("command-line-rejected",
                  {"The tool did not accept the command and tested nothing."},
-                 {{Stage::Retry, std::string(kRetry) + command(asked) + kHyphens}, sendAll()});
+                 {{Stage::Retry, retryByHand(asked)}, sendAll()});
 }
 
 Finding noRunFinding(const AskedPorts& asked) {
@@ -196,16 +202,18 @@ Finding portNotProbedFinding(const AskedPorts& asked, const std::optional<PortNa
 }
 
 Finding portsSwappedFinding(const AskedPorts& asked) {
-  return finding("ports-swapped",
-                 {"The tool was run with the two port numbers swapped: " + number(asked.req) +
-                  " as zmq_sub_port and " + number(asked.sub) + " as zmq_req_port."},
-                 {retry(asked), sendAll()});
+  return finding(
+      "ports-swapped",
+      {"The tool was run with the two port numbers swapped: " + number(asked.req) + " as " +
+       Texts::kSubPortOption + " and " + number(asked.sub) + " as " + Texts::kReqPortOption + "."},
+      {retry(asked), sendAll()});
 }
 
 Finding samePortTwiceFinding(const AskedPorts& asked, int port) {
   return finding("same-port-twice",
-                 {"The tool was run with port " + std::to_string(port) +
-                  " for both zmq_sub_port and zmq_req_port, so it tested that port twice and "
+                 {"The tool was run with port " + std::to_string(port) + " for both " +
+                  Texts::kSubPortOption + " and " + Texts::kReqPortOption +
+                  ", so it tested that port twice and "
                   "the other port of " +
                   kClient + " not at all."},
                  {retry(asked), sendAll()});

@@ -116,6 +116,7 @@ inline constexpr std::array<std::string_view, 5> kFileNames = {
     kNetworkCommands[2].file, kNetworkCommands[3].file};
 
 // --- The command line. ---
+inline constexpr char kProgramFileName[] = "DiagnosticApp.exe";  // as the replies name the tool
 inline constexpr char kHelpOption[] = "help";
 inline constexpr char kSubPortOption[] = "zmq_sub_port";  // probed first
 inline constexpr char kReqPortOption[] = "zmq_req_port";
