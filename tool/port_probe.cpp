@@ -5,6 +5,7 @@
 #include <string>
 
 #include "diagnosticlog/log_texts.h"
+#include "diagnosticlog/probe_bounds.h"
 #include "sockets.h"
 #include "tavrin/control_characters.h"
 #include "tavrin/log.h"

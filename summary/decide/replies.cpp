@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "diagnosticlog/log_texts.h"
+#include "diagnosticlog/probe_bounds.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -269,8 +270,9 @@ Finding portNotZeroMqFinding(const AskedPorts& asked, const PortName& port, Othe
              " and closed it without answering; " + kClient + " would have answered.";
       break;
     case OtherAnswer::Silent:
-      seen = "A program accepted the connection on " + portText(port) +
-             " but sent nothing for 5 seconds: " + kClient + " not responding, or another program.";
+      seen = "A program accepted the connection on " + portText(port) + " but sent nothing for " +
+             std::to_string(DiagnosticApp::kProbeReceiveBound.count()) + " seconds: " + kClient +
+             " not responding, or another program.";
       break;
   }
   return finding("port-not-zeromq", {seen, pidKnown(port, which) ? kOnlyPid : kCannotTell},
