@@ -185,8 +185,7 @@ std::optional<std::size_t> toolCommandOf(std::string_view logged, std::string_vi
     const std::string_view quoted = logged.substr(start.size());
     const auto close = quoted.find('"');
     if (close == std::string_view::npos) continue;
-    const std::string end =
-        std::string(kLogFolderBelowLocalAppData) + "\\" + std::string(command.file);
+    const std::string end = Texts::logFolderBelowLocalAppData() + "\\" + std::string(command.file);
     const std::string_view path = quoted.substr(0, close);
     if (path.size() <= end.size() || path.substr(path.size() - end.size()) != end) continue;
     const bool control = std::any_of(path.begin(), path.end(), [](char c) {

@@ -14,7 +14,8 @@ namespace Texts = DiagnosticApp::LogTexts;
 // Every text here goes into a mail: plain ASCII only (no long dashes, no typographic quotes).
 constexpr const char* kClient = "Tavrin Desk";
 
-std::string logFolder() { return "%LOCALAPPDATA%" + std::string(kLogFolderBelowLocalAppData); }
+// The tool logs its folder expanded; the replies name it with the variable.
+std::string logFolder() { return "%LOCALAPPDATA%" + Texts::logFolderBelowLocalAppData(); }
 
 std::string number(std::optional<int> port) {
   return port ? std::to_string(*port) : std::string("<port>");

@@ -41,10 +41,6 @@ struct Finding {
   std::vector<std::string> notes;  // for support only, never sent: shown with the report's notes
 };
 
-// The tool's log folder below the customer's local application data folder: the tool logs it
-// expanded, the replies name it with the variable.
-inline constexpr std::string_view kLogFolderBelowLocalAppData = "\\TavrinDesk\\logs";
-
 // A probed port as the replies name it.
 struct PortName {
   std::optional<int> port;  // logged, else the asked port of its option

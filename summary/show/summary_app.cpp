@@ -5,6 +5,7 @@
 #include <string>
 
 #include "decide/folder_summary.h"
+#include "diagnosticlog/log_texts.h"
 #include "show/summary_report.h"
 
 namespace DiagnosticSummary {
@@ -12,13 +13,20 @@ namespace {
 
 namespace po = boost::program_options;
 
-constexpr const char* kUsage =
-    "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
-    "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
-    "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
+// The help's first lines, also shown after a command line that is not accepted.
+std::string usage() {
+  std::string text =
+      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+      "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%";
+  text += DiagnosticApp::LogTexts::logFolderBelowLocalAppData();
+  text +=
+      ")\n"
+      "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
+  return text;
+}
 
 int refuseCommandLine(std::ostream& err, const std::string& message) {
-  err << "DiagnosticSummary: " << message << "\n" << kUsage;
+  err << "DiagnosticSummary: " << message << "\n" << usage();
   return 2;
 }
 
@@ -55,7 +63,7 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
     return refuseCommandLine(err, error.what());
   }
   if (values.count("help") != 0) {
-    out << kUsage << options;
+    out << usage() << options;
     return 0;
   }
   if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");

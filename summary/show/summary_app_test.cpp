@@ -367,6 +367,19 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
   }
 }
 
+// The help names the folder support asks for as a customer finds it, in Windows' spelling on
+// every build.
+TEST(SummaryApp, HelpNamesTheToolsLogFolder) {
+  const Result result = run({"--help"});
+  EXPECT_EQ(result.code, 0);
+  const std::string start =
+      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+      "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
+      "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
+  EXPECT_EQ(result.out.substr(0, start.size()), start);
+  EXPECT_EQ(result.err, "");
+}
+
 // Of a log beyond the bound only its end is read, from its first whole line: the newest run is
 // read whole, the oldest are dropped.
 TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {

@@ -14,7 +14,9 @@
 
 #include "diagnosticlog/candidate_set.h"
 #include "diagnosticlog/install_folders.h"
+#include "tavrin/log_startup.h"
 #include "tavrin/path.h"
+#include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp::LogTexts {
 
@@ -93,6 +95,15 @@ inline constexpr std::array<std::string_view, 6> kRunnerFailures = {
     kJobNotMade.utf8(),       kJobNotJoined.utf8(),     kWaitFailed.utf8()};
 
 // --- The files. ---
+// Where the tool writes them, as the reader names it to a customer, in Windows' spelling: below
+// the local application data folder ("\TavrinDesk\logs"), from the library's names.
+inline std::string logFolderBelowLocalAppData() {
+  std::string folder(1, '\\');
+  folder += TavrinDesk::wideToUtf8(TavrinDesk::Log::kUserDataFolderName);
+  folder += '\\';
+  folder += TavrinDesk::wideToUtf8(TavrinDesk::Log::kLogFolderName);
+  return folder;
+}
 inline constexpr AsciiText kLogFileName = "DiagnosticApp.log";
 
 // A network command writes its output into file in the log folder: command "\"" folder "\\" file

@@ -12,7 +12,7 @@ namespace TavrinDesk {
 namespace Log {
 
 std::wstring getUserDataFolder() {
-  static const std::wstring folder = joinPath(getLocalAppDataFolder(), L"TavrinDesk");
+  static const std::wstring folder = joinPath(getLocalAppDataFolder(), kUserDataFolderName);
   return folder;
 }
 
@@ -20,7 +20,7 @@ std::wstring getUserDataSubfolder(const std::wstring& name) {
   return joinPath(getUserDataFolder(), name);
 }
 
-std::wstring getLogFolder() { return getUserDataSubfolder(L"logs"); }
+std::wstring getLogFolder() { return getUserDataSubfolder(kLogFolderName); }
 
 void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker) {
   auto sink = std::make_unique<g3integration::FileSink>(folder, fileName, logMaxLevel);

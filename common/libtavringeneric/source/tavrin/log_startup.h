@@ -13,6 +13,10 @@ namespace Log {
 // The most detailed level written to the log file: Error, Warning and Info, never Debug.
 constexpr int logMaxLevel = LogLevel::Info;
 
+// The user data folder's name below the local application data folder, and its logs folder's.
+inline constexpr wchar_t kUserDataFolderName[] = L"TavrinDesk";
+inline constexpr wchar_t kLogFolderName[] = L"logs";
+
 // The local application data folder joined with "TavrinDesk". The system is asked once per
 // process, even when it failed (then the result is the relative path "TavrinDesk"); concurrent
 // first calls wait for that one answer.
