@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -63,15 +65,23 @@ Result runOn(const std::string& name, std::vector<std::string> more = {}) {
   return run(args);
 }
 
+// With DIAGNOSTICSUMMARY_UPDATE_EXPECTED=1 (testing/update_expected.sh) the expected summaries
+// are rewritten from this build instead, for a change of wording to be reviewed as a diff.
 TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
+  const char* const update = std::getenv("DIAGNOSTICSUMMARY_UPDATE_EXPECTED");
+  const bool updating = update != nullptr && std::string(update) == "1";
   for (const std::string name : kRecorded) {
     for (const std::string format : {"txt", "json"}) {
       const Result result = runOn(
           name, format == "json" ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
       EXPECT_EQ(result.code, 0) << name;
       EXPECT_EQ(result.err, "") << name;
-      EXPECT_EQ(result.out, readFile(kFolders + "/" + name + "." + format))
-          << name << "." << format;
+      const std::string expected = kFolders + "/" + name + "." + format;
+      if (updating && result.out != readFile(expected)) {
+        writeFile(expected, result.out);
+        std::cout << "rewritten: " << expected << "\n";
+      }
+      EXPECT_EQ(result.out, readFile(expected)) << name << "." << format;
     }
   }
 }
