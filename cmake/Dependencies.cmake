@@ -1,4 +1,4 @@
-# Boost, GoogleTest, libarchive over zlib and g3log for the two builds.
+# Boost, GoogleTest, libarchive over zlib, nlohmann-json and g3log for the two builds.
 
 if(WIN32)
   # Debian ships no mingw Boost: the header-only parts come from the host's headers (through a
@@ -38,6 +38,16 @@ if(WIN32)
                INTERFACE_LINK_LIBRARIES
                "${archive_prefix}/lib/libbz2.a;${archive_prefix}/lib/liblzma.a;${zlib_static};ssp")
 
+  # nlohmann-json is header-only: the host's headers, through a folder that holds only a link to
+  # them, as for Boost.
+  set(nlohmann_include "${DIAGNOSTICAPP_DEPS}/nlohmann-include")
+  if(NOT EXISTS "${nlohmann_include}/nlohmann/json.hpp")
+    message(FATAL_ERROR "nlohmann-json missing (Debian's nlohmann-json3-dev): run scripts/setup.sh first")
+  endif()
+  add_library(nlohmann_json INTERFACE)
+  target_include_directories(nlohmann_json SYSTEM INTERFACE "${nlohmann_include}")
+  add_library(nlohmann_json::nlohmann_json ALIAS nlohmann_json)
+
   # GoogleTest from Debian's sources, built with the same compiler.
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -50,6 +60,10 @@ else()
   find_package(LibArchive)
   if(NOT LibArchive_FOUND)
     message(FATAL_ERROR "libarchive missing (Debian's libarchive-dev): run scripts/setup.sh first")
+  endif()
+  find_package(nlohmann_json 3.11)
+  if(NOT nlohmann_json_FOUND)
+    message(FATAL_ERROR "nlohmann-json missing (Debian's nlohmann-json3-dev): run scripts/setup.sh first")
   endif()
 endif()
 

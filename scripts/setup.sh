@@ -15,7 +15,7 @@ packages=(
   dpkg-dev xz-utils
   icoutils libxml2-utils
   git zip unzip osslsigncode openssl
-  zlib1g-dev libz-mingw-w64-dev libarchive-dev
+  zlib1g-dev libz-mingw-w64-dev libarchive-dev nlohmann-json3-dev
 )
 
 missing=()
@@ -166,7 +166,8 @@ if [ ! -f "$archive_prefix/lib/libarchive.a" ]; then
   mv "$archive_prefix/lib/libarchive-parts.a" "$archive_prefix/lib/libarchive.a"
 fi
 
-# mingw must see the host's Boost headers, but never the rest of /usr/include.
-mkdir -p "$deps/boost-include"
+# mingw must see the host's Boost and nlohmann-json headers, but never the rest of /usr/include.
+mkdir -p "$deps/boost-include" "$deps/nlohmann-include"
 ln -sfn /usr/include/boost "$deps/boost-include/boost"
+ln -sfn /usr/include/nlohmann "$deps/nlohmann-include/nlohmann"
 echo "setup: done"

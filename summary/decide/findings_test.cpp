@@ -70,6 +70,10 @@ PortLine listening(std::uint64_t pid) { return {"TCP 0.0.0.0:5001 HOST:0 LISTENI
 const std::string kLogs = "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\";
 const std::string kNetstat2 = "netstat.exe -a -o > " + kLogs + "netstat2.log\"";
 const std::string kNetstat4 = "netsh firewall show config> " + kLogs + "netstat4.log\"";
+// Those commands by their place in the tool's table, and the runner's step "command not started".
+constexpr std::size_t kNetstat2Command = 1;
+constexpr std::size_t kNetstat4Command = 3;
+constexpr std::size_t kStepNotStarted = 2;
 
 std::vector<std::string> codesOf(const std::vector<Finding>& findings) {
   std::vector<std::string> codes;
@@ -199,176 +203,98 @@ TEST(Findings, EachOutcomeGetsItsCodes) {
     EXPECT_EQ(codesOf(findingsOf(c.summary, c.asked)), c.codes) << c.outcome;
 }
 
-// The steps most replies end with, as the customer reads them (a reply's first step follows
-// "Please ", in lower case: "Please run" + kRetryBoth.substr(3)).
-const std::string kRetryBoth =
-    "Run the tool again from a Command Prompt in the folder that holds DiagnosticApp.exe, typing "
-    "this command by hand: DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002 (two plain "
-    "hyphens before each option).";
-const std::string kSendAll =
-    "Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).";
-
-// Each reply says what happened, in the reader's own words: what the files show, then the steps.
+// Each reply is made for what happened, with what the files show: the replies' own test states
+// their words.
 TEST(Findings, EachReplySaysWhatHappened) {
   const auto greeting = probe(5001, Verdict::Greeting);
   const auto greetingReq = probe(5002, Verdict::Greeting);
   const auto refused = probe({}, Verdict::Refused, "connect error : 10061");
+  const PortName sub{5001, "zmq_sub_port"};
   struct Case {
     const char* outcome;
     FolderSummary summary;
     AskedPorts asked;
-    std::string code;  // of the finding whose reply is checked, the first with it
-    std::string reply;
-    std::vector<std::string> notes = {};
+    Finding expected;  // of the finding whose reply is checked, the first with its code
   };
   const Case cases[] = {
       {"refused after a greeting, the same day",
        runs({{"2026-12-18 12:10:05.120", {greeting, greetingReq}},
              {"2026-12-18 12:11:40.500", {refused, greetingReq}},
              {"2026-12-18 12:14:31.004", {refused, greetingReq}}}),
-       kBoth, "port-stopped-answering",
-       "Tavrin Desk's port 5001 (zmq_sub_port) answered at 12:10 UTC on 2026-12-18, nothing "
-       "answered on it at 12:14. Please tell us whether Tavrin Desk was closed, or closed by "
-       "itself, in between. Make sure Tavrin Desk is running (start it if it is not) and that it "
-       "is set to use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+       kBoth,
+       portStoppedAnsweringFinding(kBoth, sub, {"2026-12-18", "12:10"}, {"2026-12-18", "12:14"})},
       {"refused a day after the last greeting, a run asked other ports between",
        runs({{"2026-12-18 23:58:00.000", {greeting, greetingReq}},
              {"2026-12-19 08:00:00.000", {greeting, probe(6002, Verdict::Greeting)}},
              {"2026-12-19 09:02:13.777", {greeting, refused}}}),
-       kBoth, "port-stopped-answering",
-       "Tavrin Desk's port 5002 (zmq_req_port) answered at 23:58 UTC on 2026-12-18, nothing "
-       "answered on it at 09:02 UTC on 2026-12-19. Please tell us whether Tavrin Desk was closed, "
-       "or closed by itself, in between. Make sure Tavrin Desk is running (start it if it is not) "
-       "and that it is set to use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+       kBoth,
+       portStoppedAnsweringFinding(kBoth, {5002, "zmq_req_port"}, {"2026-12-18", "23:58"},
+                                   {"2026-12-19", "09:02"})},
       {"the same port for both options", folder({greeting, probe(5001, Verdict::Silent)}), kBoth,
-       "same-port-twice",
-       "The tool was run with port 5001 for both zmq_sub_port and zmq_req_port, so it tested that "
-       "port twice and the other port of Tavrin Desk not at all. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
+       samePortTwiceFinding(kBoth, 5001)},
       {"the same port asked by support",
        folder({greeting, greetingReq}),
        {5001, 5001},
-       "same-port-asked",
-       "",
-       {"--sub-port and --req-port name the same port, 5001: the client listens on two ports, so "
-        "no reply can say which one the tool missed; give the reader the client's two ports"}},
-      {"no probe", folder({}), kBoth, "ports-not-probed",
-       "The tool ran but did not test the ports: most likely it was started by double-click, or "
-       "without the port options; or the options did not reach it (a command copied from a mail "
-       "often carries a long dash instead of two hyphens). Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
+       samePortAskedFinding(5001)},
+      {"no probe", folder({}), kBoth, portsNotProbedFinding(kBoth)},
       // The tool logs a reply's line ends escaped; the customer reads its first line only.
       {"an HTTP reply, its process id known",
        folder({probe(5001, Verdict::Reply,
                      "HTTP/1.1 404 Not Found\\r\\nContent-Length: 0\\r\\n\\r\\n"),
                greetingReq},
               true, {{"zmq_sub_port", 5001, {listening(4242)}}}),
-       kBoth, "port-not-zeromq",
-       "Another kind of program answered on port 5001 (zmq_sub_port), not Tavrin Desk: it replied "
-       "\"HTTP/1.1 404 Not Found\". The files give only its process id. Please open a Command "
-       "Prompt, run tasklist /FI \"PID eq 4242\" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
+       kBoth,
+       portNotZeroMqFinding(kBoth, sub, OtherAnswer::Reply, "HTTP/1.1 404 Not Found",
+                            {{4242}, {5001}})},
       {"a reply that is one line feed",
-       folder({probe(5001, Verdict::Reply, "\\nrest"), greetingReq}), kBoth, "port-not-zeromq",
-       "Another kind of program answered on port 5001 (zmq_sub_port), not Tavrin Desk: it replied "
-       "\"\". The files cannot tell which program that is. Please open a Command Prompt, run "
-       "netstat -a -o -n | findstr /C:\":5001 \" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
+       folder({probe(5001, Verdict::Reply, "\\nrest"), greetingReq}), kBoth,
+       portNotZeroMqFinding(kBoth, sub, OtherAnswer::Reply, "", {{}, {5001}})},
       {"a failed probe, its process id known",
        folder({probe(5001, Verdict::Failed, "connect error : 10013"), greetingReq}, true,
               {{"zmq_sub_port", 5001, {listening(4242)}}}),
-       kBoth, "port-failed",
-       "The test of port 5001 (zmq_sub_port) could not finish (connect error : 10013). The files "
-       "give only the process id of the program listening on it. Please open a Command Prompt, "
-       "run tasklist /FI \"PID eq 4242\" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
+       kBoth, portFailedFinding(kBoth, sub, "connect error : 10013", {{4242}, {5001}})},
       {"no log, the network files there",
        noRun({"netstat1.log", "netstat2.log", "netstat3.log", "netstat4.log"}), kBoth,
-       "log-missing",
-       "We did not receive DiagnosticApp.log, the tool's log, so we cannot tell what it found. "
-       "Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"a log without a run",
-       noRun(kAllFiles),
-       {},
-       "no-run",
-       "The DiagnosticApp.log we received holds no run of the tool that we can read. Please run "
-       "DiagnosticApp.exe again. " +
-           kSendAll},
-      {"a log that cannot be read", noRun(kAllFiles, false, true), kBoth, "log-unreadable",
-       "We could not read the DiagnosticApp.log we received. Please send us all files of the "
-       "folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip)."},
-      {"other files only", noRun({}), kBoth, "no-tool-files",
-       "What we received holds none of the files the tool writes. Please send us all files of the "
-       "folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip). If it holds none, run" +
-           kRetryBoth.substr(3)},
-      {"an empty folder",
-       noRun({}, true),
-       {},
-       "no-files",
-       "The tool found no log folder and so wrote nothing. Please open a Command Prompt and run "
-       "mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. " +
-           kSendAll},
+       logMissingFinding(kBoth)},
+      {"a log without a run", noRun(kAllFiles), {}, noRunFinding({})},
+      {"a log that cannot be read", noRun(kAllFiles, false, true), kBoth, logUnreadableFinding()},
+      {"other files only", noRun({}), kBoth, noToolFilesFinding(kBoth)},
+      {"an empty folder", noRun({}, true), {}, noFilesFinding({})},
       // The commands a reply names are the tool's own, never the log's text.
       {"a stopped command",
        commands({{kNetstat2, 120, std::nullopt}}),
        {},
-       "command-stopped",
-       "The command netstat.exe -a -o ran longer than 120 seconds and was stopped, so "
-       "netstat2.log is cut short. Please open a Command Prompt, run netstat.exe -a -o > "
-       "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
-       "take minutes). " +
-           kSendAll},
+       commandStoppedFinding(kNetstat2Command, 120)},
       {"a capped command",
        commands({{"netsh firewall show config> \"D:\\P\\TavrinDesk\\logs\\netstat4.log\"", 0, 64}}),
        {},
-       "command-capped",
-       "The command netsh firewall show config wrote more than 64 MiB and was stopped, so "
-       "netstat4.log is cut short. Please open a Command Prompt, run netsh firewall show config "
-       "there and tell us whether it keeps printing the same lines. " +
-           kSendAll},
+       commandCappedFinding(kNetstat4Command, 64)},
       {"a command not started",
        commands({}, {"command not started: " + kNetstat4 +
                      " Error: Error 2: The system cannot find the file specified."}),
        {},
-       "command-failed",
-       "The tool could not run its command netsh firewall show config (command not started), so "
-       "netstat4.log may be missing or incomplete. Please send us all files of the folder "
-       "%LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip)."},
+       commandFailedFinding(kNetstat4Command, kStepNotStarted)},
       {"a stopped command not the tool's",
-       commands({{kNetstat2 + " & del /q *\x1b[2J", 120, std::nullopt}}),
-       kBoth,
-       "command-unknown",
-       "The log names a network command that the tool does not run. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll,
-       {"the newest run's stopped command is none of the tool's network commands; as read from "
-        "the log: " +
-        kNetstat2 + " & del /q *\x1b[2J"}},
+       commands({{kNetstat2 + " & del /q *\x1b[2J", 120, std::nullopt}}), kBoth,
+       commandUnknownFinding(kBoth, "stopped command", kNetstat2 + " & del /q *\x1b[2J")},
       {"a failure not the tool's",
        commands({}, {"command not started: cmd /c calc Error: Error 2: x"}),
        {},
-       "command-unknown",
-       "The log names a network command that the tool does not run. Please run DiagnosticApp.exe "
-       "again. " +
-           kSendAll,
-       {"the newest run's failed command is none of the tool's network commands; as read from the "
-        "log: command not started: cmd /c calc Error: Error 2: x"}},
+       commandUnknownFinding({}, "failed command",
+                             "command not started: cmd /c calc Error: Error 2: x")},
   };
   for (const auto& c : cases) {
     const auto findings = findingsOf(c.summary, c.asked);
     const auto found = std::find_if(findings.begin(), findings.end(),
-                                    [&](const Finding& f) { return f.code == c.code; });
+                                    [&](const Finding& f) { return f.code == c.expected.code; });
     ASSERT_NE(found, findings.end()) << c.outcome;
-    EXPECT_EQ(found->reply, c.reply) << c.outcome;
-    EXPECT_EQ(found->notes, c.notes) << c.outcome;
+    EXPECT_EQ(found->reply, c.expected.reply) << c.outcome;
+    EXPECT_EQ(found->notes, c.expected.notes) << c.outcome;
   }
 }
 
+// The merged message of a folder's findings: the terminal's escape in a reply neutered, each
+// port's own reply and one listing of the port nobody named (the replies' test orders them).
 TEST(Findings, TheMergedMessageAsksEachStepOnceInOrder) {
   const FolderSummary summary =
       folder({probe({}, Verdict::Refused), probe(5002, Verdict::Reply, "HTTP/1.1 404\x1b[2J")},
@@ -376,26 +302,13 @@ TEST(Findings, TheMergedMessageAsksEachStepOnceInOrder) {
   const auto findings = findingsOf(summary, kBoth);
   EXPECT_EQ(codesOf(findings), (std::vector<std::string>{"files-missing", "port-refused",
                                                          "port-not-zeromq", "client-not-found"}));
-  EXPECT_EQ(
-      mergedMessage(findings),
-      "We did not receive netstat1.log, netstat3.log and netstat4.log from the tool's folder. "
-      "Nothing answered on port 5001 (zmq_sub_port): no program was listening on it when the tool "
-      "ran. Another kind of program answered on port 5002 (zmq_req_port), not Tavrin Desk: it "
-      "replied \"HTTP/1.1 404?[2J\". The files cannot tell which program that is. The tool did "
-      "not find Tavrin Desk in the folders it checks.\n"
-      "\n"
-      "Please:\n"
-      "1. Open a Command Prompt, run netstat -a -o -n | findstr /C:\":5002 \" and send us what "
-      "it prints (before restarting anything).\n"
-      "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this "
-      "computer.\n"
-      "3. Make sure Tavrin Desk is running (start it if it is not) and that it is set to use the "
-      "port numbers we gave you.\n"
-      "4. Run the tool again from a Command Prompt in the folder that holds DiagnosticApp.exe, "
-      "typing this command by hand: DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002 "
-      "(two plain hyphens before each option).\n"
-      "5. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-      "zip).\n");  // A finding for support alone gives the customer nothing to read.
+  EXPECT_EQ(mergedMessage(findings),
+            mergedMessage({filesMissingFinding({"netstat1.log", "netstat3.log", "netstat4.log"}),
+                           portRefusedFinding(kBoth, {5001, "zmq_sub_port"}),
+                           portNotZeroMqFinding(kBoth, {5002, "zmq_req_port"}, OtherAnswer::Reply,
+                                                "HTTP/1.1 404?[2J", {{}, {5002}}),
+                           clientNotFoundFinding()}));
+  // A finding for support alone gives the customer nothing to read.
   EXPECT_EQ(mergedMessage(findingsOf(folder({probe(5001, Verdict::Greeting)}), {5001, 5001})), "");
 }
 
@@ -408,10 +321,7 @@ TEST(Findings, OneTasklistNamesEveryListener) {
   const auto findings = findingsOf(summary, kBoth);
   ASSERT_EQ(codesOf(findings),
             (std::vector<std::string>{"port-not-zeromq", "port-not-zeromq", "pid-on-port"}));
-  EXPECT_EQ(findings.back().reply,
-            "Processes 4242 and 5150 were listening on ports 5001 and 5002. Please open a Command "
-            "Prompt, run tasklist | findstr /C:\" 4242 \" /C:\" 5150 \" and send us what it prints "
-            "(before restarting anything).");
+  EXPECT_EQ(findings.back().reply, pidOnPortFinding({{4242, 5150}, {5001, 5002}}).reply);
   const std::string message = mergedMessage(findings);
   EXPECT_EQ(message.find("tasklist"), message.rfind("tasklist")) << message;
 }

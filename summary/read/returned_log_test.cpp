@@ -496,9 +496,12 @@ std::string interleaved(const std::vector<std::vector<std::string>>& runs, std::
 // A run in one line: its probes | its client | its listings | complete | its stopped commands.
 std::string described(const Run& run) {
   std::string text;
-  for (const auto& probe : run.probes)
-    text += std::string(text.empty() ? "" : ", ") + verdictName(probe.verdict) +
-            (probe.port ? " " + std::to_string(*probe.port) : "");
+  // Each port appended on its own: mingw's GCC 12 at -O3 takes " " + a temporary string for an
+  // overlapping copy (-Wrestrict).
+  for (const auto& probe : run.probes) {
+    text += std::string(text.empty() ? "" : ", ") + verdictName(probe.verdict);
+    if (probe.port) text += ' ' + std::to_string(*probe.port);
+  }
   text += " | " + run.clientFolder.value_or("no client") + " |";
   for (std::size_t i = 0; i < run.listings.size(); ++i) {
     const Listing& listing = run.listings[i];

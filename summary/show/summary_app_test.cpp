@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "decide/folder_summary.h"
+#include "decide/replies.h"
 #include "show/summary_report.h"
 #include "tavrin/testing/temp_folder.h"
 
@@ -63,78 +67,104 @@ Result runOn(const std::string& name, std::vector<std::string> more = {}) {
   return run(args);
 }
 
+// With DIAGNOSTICSUMMARY_UPDATE_EXPECTED=1 (testing/update_expected.sh) the expected summaries
+// are rewritten from this build instead, for a change of wording to be reviewed as a diff.
 TEST(SummaryApp, RecordedFoldersGiveTheirSummaries) {
+  const char* const update = std::getenv("DIAGNOSTICSUMMARY_UPDATE_EXPECTED");
+  const bool updating = update != nullptr && std::string(update) == "1";
   for (const std::string name : kRecorded) {
     for (const std::string format : {"txt", "json"}) {
       const Result result = runOn(
           name, format == "json" ? std::vector<std::string>{"--json"} : std::vector<std::string>{});
       EXPECT_EQ(result.code, 0) << name;
       EXPECT_EQ(result.err, "") << name;
-      EXPECT_EQ(result.out, readFile(kFolders + "/" + name + "." + format))
-          << name << "." << format;
+      const std::string expected = kFolders + "/" + name + "." + format;
+      if (updating && result.out != readFile(expected)) {
+        writeFile(expected, result.out);
+        std::cout << "rewritten: " << expected << "\n";
+      }
+      EXPECT_EQ(result.out, readFile(expected)) << name << "." << format;
     }
   }
 }
+
+// A string as JSON writes it, for the replies' words in an expected report.
+std::string jsonString(const std::string& text) { return nlohmann::json(text).dump(); }
 
 // The headline's lines: the newest run's ports and client, then its findings.
 std::string headlineOf(const std::string& report) {
   return report.substr(0, report.find("\n\nFiles: "));
 }
 
-// What support reads first and what it pastes, for each kind of folder that comes back.
+// What support reads first and what it pastes, for each kind of folder that comes back: the
+// message is the replies of these findings merged (their words are the replies' test's).
 TEST(SummaryApp, EachFolderGetsItsVerdictsFindingsAndMessage) {
+  constexpr const char* kSub = "zmq_sub_port";
+  constexpr const char* kReq = "zmq_req_port";
+  const std::vector<std::string> netstatFiles = {"netstat1.log", "netstat2.log", "netstat3.log",
+                                                 "netstat4.log"};
   struct Case {
     const char* folder;
     std::vector<std::string> headline;  // in the headline, in this order
-    std::vector<std::string> phrases;   // in the merged message
+    std::vector<Finding> replies;       // the findings with something for the customer
   };
   const Case cases[] = {
       {"greeting", {": greeting\n", ": greeting\n", "client: found in", "findings: none"}, {}},
       {"refused",
        {"port 49604 (not logged): refused", "port 49605 (not logged): refused",
         "findings: port-refused"},
-       {"Nothing answered on port 49604", "Make sure Tavrin Desk is running",
-        "--zmq_sub_port 49604 --zmq_req_port 49605"}},
+       {portRefusedFinding({49604, 49605}, {49604, kSub}),
+        portRefusedFinding({49604, 49605}, {49605, kReq})}},
       {"http-greeting",
        {": reply (HTTP/1.1 404 Not Found)", ": greeting", "findings: port-not-zeromq"},
-       {"it replied \"HTTP/1.1 404 Not Found\"", "cannot tell which program",
-        "netstat -a -o -n | findstr /C:\":42817 \""}},
+       {portNotZeroMqFinding({42817, 36613}, {42817, kSub}, OtherAnswer::Reply,
+                             "HTTP/1.1 404 Not Found", {{}, {42817}})}},
       {"silent",
        {": silent (recv failed : 10060)", "findings: port-not-zeromq"},
-       {"sent nothing for 5 seconds"}},
+       {portNotZeroMqFinding({40775, 37721}, {40775, kSub}, OtherAnswer::Silent, "",
+                             {{}, {40775}})}},
       {"reset",
        {": closed", ": reply (peer B)", "findings: port-not-zeromq"},
-       {"closed it without answering", "findstr /C:\":46769 \" /C:\":36341 \""}},
+       {portNotZeroMqFinding({46769, 36341}, {46769, kSub}, OtherAnswer::Closed, "",
+                             {{}, {46769, 36341}}),
+        portNotZeroMqFinding({46769, 36341}, {36341, kReq}, OtherAnswer::Reply, "peer B",
+                             {{}, {46769, 36341}})}},
       {"one-port-only",
        {"zmq_sub_port, port 34971: not probed", "zmq_req_port, port 37361: greeting",
         "findings: port-not-probed"},
-       {"tested only one of the two ports", "--zmq_sub_port 34971 --zmq_req_port 37361"}},
+       {portNotProbedFinding({34971, 37361}, PortName{37361, kReq})}},
       {"swapped",
        {"zmq_sub_port, port 39905 (given as zmq_req_port): greeting",
         "zmq_req_port, port 43817 (given as zmq_sub_port): reply",
         "findings: ports-swapped, port-not-zeromq"},
-       {"swapped: 43817 as zmq_sub_port and 39905 as zmq_req_port", "port 43817 (zmq_req_port)"}},
-      {"log-only",
-       {"findings: files-missing"},
-       {"send us also netstat1.log, netstat2.log, netstat3.log and netstat4.log"}},
+       {portsSwappedFinding({39905, 43817}),
+        portNotZeroMqFinding({39905, 43817}, {43817, kReq}, OtherAnswer::Reply,
+                             "HTTP/1.1 404 Not Found", {{}, {43817}})}},
+      {"log-only", {"findings: files-missing"}, {filesMissingFinding(netstatFiles)}},
       {"netstat-only",
        {"Newest run: none", "findings: log-missing"},
-       {"We did not receive DiagnosticApp.log",
-        "typing this command by hand: DiagnosticApp.exe --zmq_sub_port 43211 --zmq_req_port "
-        "38823"}},
-      {"no-client",
-       {"client: not found", "findings: client-not-found"},
-       {"Tell us in which folder Tavrin Desk is installed"}},
-      {"en-dash", {"not probed", "findings: ports-not-probed"}, {"double-click", "a long dash"}},
-      {"bom-only", {"findings: command-line-rejected"}, {"typing this command by hand"}},
+       {logMissingFinding({43211, 38823})}},
+      {"no-client", {"client: not found", "findings: client-not-found"}, {clientNotFoundFinding()}},
+      {"en-dash",
+       {"not probed", "findings: ports-not-probed"},
+       {portsNotProbedFinding({49711, std::nullopt})}},
+      {"bom-only",
+       {"findings: command-line-rejected"},
+       {commandLineRejectedFinding({49711, std::nullopt})}},
       {"netstat-pids",
        {": silent", "findings: port-not-zeromq, pid-on-port"},
-       {"The files give only its process id. Process 6120 was listening on port 40775.",
-        "tasklist /FI \"PID eq 6120\""}},
+       {portNotZeroMqFinding({40775, 37721}, {40775, kSub}, OtherAnswer::Silent, "",
+                             {{6120}, {40775}}),
+        pidOnPortFinding({{6120}, {40775}})}},
       {"netstat-german",
        {"findings: port-not-zeromq, pid-on-port"},
-       {"Process 2210 was listening on ports 46769 and 36341.", "tasklist /FI \"PID eq 2210\""}},
+       {portNotZeroMqFinding({46769, 36341}, {46769, kSub}, OtherAnswer::Closed, "",
+                             {{2210}, {46769, 36341}}),
+        portNotZeroMqFinding({46769, 36341}, {36341, kReq}, OtherAnswer::Reply, "peer B",
+                             {{2210}, {46769, 36341}}),
+        pidOnPortFinding({{2210}, {46769, 36341}})}},
   };
+  const std::string heading = "\nMessage to send (the replies merged):\n";
   for (const auto& c : cases) {
     const Result result = runOn(c.folder);
     const std::string headline = headlineOf(result.out);
@@ -143,16 +173,14 @@ TEST(SummaryApp, EachFolderGetsItsVerdictsFindingsAndMessage) {
       at = headline.find(text, at);
       EXPECT_NE(at, std::string::npos) << c.folder << ": " << text << "\n" << headline;
     }
-    const auto start = result.out.find("\nMessage to send (the replies merged):\n");
-    EXPECT_EQ(start == std::string::npos, c.phrases.empty()) << c.folder;
-    const std::string message = start == std::string::npos ? "" : result.out.substr(start);
-    std::string lower = message;
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    for (const auto& phrase : c.phrases) {
-      std::string wanted = phrase;
-      for (char& ch : wanted) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-      EXPECT_NE(lower.find(wanted), std::string::npos) << c.folder << ": " << phrase << message;
-    }
+    const auto start = result.out.find(heading);
+    EXPECT_EQ(start == std::string::npos, c.replies.empty()) << c.folder;
+    const std::string message =
+        start == std::string::npos
+            ? ""
+            : result.out.substr(start + heading.size(),
+                                result.out.find("\nNotes:\n", start) - start - heading.size());
+    EXPECT_EQ(message, mergedMessage(c.replies)) << c.folder;
     for (const char ch : message)
       EXPECT_LT(static_cast<unsigned char>(ch), 0x80U) << c.folder << ": not plain ASCII";
   }
@@ -202,12 +230,17 @@ TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   const Result result = run({"--sub-port", "42817", temp.path().string()});
   EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
       << result.out;
-  EXPECT_NE(result.out.find("it replied \"?]0;owned???X??2J\""), std::string::npos);
+  // The customer's message: each control character a question mark.
+  const std::string seen = portNotZeroMqFinding({42817, std::nullopt}, {42817, "zmq_sub_port"},
+                                                OtherAnswer::Reply, "?]0;owned???X??2J", {})
+                               .seen.front();
+  EXPECT_NE(result.out.find(seen), std::string::npos) << result.out;
   const Result json = run({"--sub-port", "42817", "--json", temp.path().string()});
   EXPECT_NE(json.out.find(R"("detail": "\u001b]0;owned\u0007\u0008\u000dX\u009b2J")"),
             std::string::npos)
       << json.out;
-  EXPECT_NE(json.out.find(R"(it replied \"?]0;owned???X??2J\")"), std::string::npos);
+  const std::string seenInJson = jsonString(seen);
+  EXPECT_NE(json.out.find(seenInJson.substr(1, seenInJson.size() - 2)), std::string::npos);
   for (const std::string& out : {result.out, json.out}) {
     for (const char ch : out) {
       const auto byte = static_cast<unsigned char>(ch);
@@ -281,46 +314,35 @@ TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
 
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
+  const Finding noFiles = noFilesFinding({});
   const Result text = run({empty.path().string()});
   EXPECT_EQ(text.code, 0);
-  EXPECT_EQ(
-      text.out,
-      "Newest run: none\n"
-      "  findings: no-files\n"
-      "\n"
-      "Files: none of the tool's five\n"
-      "Runs: 0\n"
-      "\n"
-      "Findings:\n"
-      "  no-files\n"
-      "    Reply: The tool found no log folder and so wrote nothing. Please open a Command Prompt "
-      "and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. Send "
-      "us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).\n"
-      "\n"
-      "Message to send (the replies merged):\n"
-      "The tool found no log folder and so wrote nothing.\n"
-      "\n"
-      "Please:\n"
-      "1. Open a Command Prompt and run mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there.\n"
-      "2. Run DiagnosticApp.exe again.\n"
-      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-      "zip).\n");
+  EXPECT_EQ(text.out,
+            "Newest run: none\n"
+            "  findings: no-files\n"
+            "\n"
+            "Files: none of the tool's five\n"
+            "Runs: 0\n"
+            "\n"
+            "Findings:\n"
+            "  no-files\n"
+            "    Reply: " +
+                noFiles.reply +
+                "\n"
+                "\n"
+                "Message to send (the replies merged):\n" +
+                mergedMessage({noFiles}));
   const Result json = run({"--json", empty.path().string()});
   EXPECT_EQ(json.code, 0);
   EXPECT_EQ(json.out,
             "{\"runs\": [],\n"
             "\"netstat2\": [],\n"
-            "\"findings\": [{\"code\": \"no-files\", \"reply\": \"The tool found no log folder and "
-            "so wrote nothing. Please open a Command Prompt and run mkdir "
-            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there. Run DiagnosticApp.exe again. Send "
-            "us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one "
-            "zip).\"}],\n"
-            "\"notes\": [],\n"
-            "\"message\": \"The tool found no log folder and so wrote "
-            "nothing.\\n\\nPlease:\\n1. Open a Command Prompt and run mkdir "
-            "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\" there.\\n2. Run DiagnosticApp.exe "
-            "again.\\n3. Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
-            "(for example as one zip).\\n\",\n\"other_sets\": []}\n");
+            "\"findings\": [{\"code\": \"no-files\", \"reply\": " +
+                jsonString(noFiles.reply) +
+                "}],\n"
+                "\"notes\": [],\n"
+                "\"message\": " +
+                jsonString(mergedMessage({noFiles})) + ",\n\"other_sets\": []}\n");
 }
 
 TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
@@ -401,8 +423,8 @@ TEST(SummaryApp, AFindingForSupportOnlyHasNoMessage) {
   const Result text = run({"--sub-port", "39745", "--req-port", "39745", kFolders + "/greeting"});
   EXPECT_NE(text.out.find("  findings: same-port-asked\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("\nFindings:\n  same-port-asked\n    Reply: none, for support only (see "
-                          "the notes)\n\nNotes:\n  --sub-port and --req-port name the same port, "
-                          "39745: "),
+                          "the notes)\n\nNotes:\n  " +
+                          samePortAskedFinding(39745).notes.front() + "\n"),
             std::string::npos)
       << text.out;
   EXPECT_EQ(text.out.find("Message to send"), std::string::npos) << text.out;
@@ -432,6 +454,8 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
   writeStoppedCommand(
       temp,
       "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\"");
+  const Finding noClient = clientNotFoundFinding();
+  const Finding stopped = commandStoppedFinding(1, 120);  // netstat.exe -a -o, at its bound
   const Result text = run({temp.path().string()});
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(
@@ -457,26 +481,16 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "\n"
       "Findings:\n"
       "  client-not-found\n"
-      "    Reply: The tool did not find Tavrin Desk in the folders it checks. Please tell us in "
-      "which folder Tavrin Desk is installed, if it is installed on this computer.\n"
-      "  command-stopped\n"
-      "    Reply: The command netstat.exe -a -o ran longer than 120 seconds and was stopped, so "
-      "netstat2.log is cut short. Please open a Command Prompt, run netstat.exe -a -o > "
-      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
-      "take minutes). Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for "
-      "example as one zip).\n"
-      "\n"
-      "Message to send (the replies merged):\n"
-      "The tool did not find Tavrin Desk in the folders it checks. The command netstat.exe -a -o "
-      "ran longer than 120 seconds and was stopped, so netstat2.log is cut short.\n"
-      "\n"
-      "Please:\n"
-      "1. Open a Command Prompt, run netstat.exe -a -o > "
-      "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
-      "take minutes).\n"
-      "2. Tell us in which folder Tavrin Desk is installed, if it is installed on this computer.\n"
-      "3. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-      "zip).\n");
+      "    Reply: " +
+          noClient.reply +
+          "\n"
+          "  command-stopped\n"
+          "    Reply: " +
+          stopped.reply +
+          "\n"
+          "\n"
+          "Message to send (the replies merged):\n" +
+          mergedMessage({noClient, stopped}));
   const Result json = run({"--json", temp.path().string()});
   EXPECT_EQ(json.code, 0);
   EXPECT_EQ(
@@ -493,53 +507,45 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "\"seconds\": 120}], \"command_failures\": []}\n"
       "],\n"
       "\"netstat2\": [],\n"
-      "\"findings\": [{\"code\": \"client-not-found\", \"reply\": \"The tool did not find Tavrin "
-      "Desk in the folders it checks. Please tell us in which folder Tavrin Desk is installed, if "
-      "it is installed on this computer.\"}, {\"code\": \"command-stopped\", \"reply\": \"The "
-      "command netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is "
-      "cut short. Please open a Command Prompt, run netstat.exe -a -o > "
-      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
-      "(it may take minutes). Send us all files of the folder %LOCALAPPDATA%\\\\TavrinDesk\\\\logs "
-      "(for example as one zip).\"}],\n"
-      "\"notes\": [],\n"
-      "\"message\": \"The tool did not find Tavrin Desk in the folders it checks. The command "
-      "netstat.exe -a -o ran longer than 120 seconds and was stopped, so netstat2.log is cut "
-      "short.\\n\\nPlease:\\n1. Open a Command Prompt, run netstat.exe -a -o > "
-      "\\\"%LOCALAPPDATA%\\\\TavrinDesk\\\\logs\\\\netstat2.log\\\" there and wait until it ends "
-      "(it may take minutes).\\n2. Tell us in which folder Tavrin Desk is installed, if it is "
-      "installed on this computer.\\n3. Send us all files of the folder "
-      "%LOCALAPPDATA%\\\\TavrinDesk\\\\logs (for example as one zip).\\n\",\n"
-      "\"other_sets\": []}\n");
+      "\"findings\": [{\"code\": \"client-not-found\", \"reply\": " +
+          jsonString(noClient.reply) +
+          "}, {\"code\": \"command-stopped\", \"reply\": " + jsonString(stopped.reply) +
+          "}],\n"
+          "\"notes\": [],\n"
+          "\"message\": " +
+          jsonString(mergedMessage({noClient, stopped})) +
+          ",\n"
+          "\"other_sets\": []}\n");
 }
 
 // A tampered log cannot choose what the customer is asked to run: a command that is none of the
 // tool's reaches support only, escaped, and the customer is asked to run the tool again.
 TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
   const TempFolder temp;
-  writeStoppedCommand(temp,
-                      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\"
-                      "netstat2.log\" & start evil.exe \x1b[2J");
+  const std::string logged =
+      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
+      "start evil.exe \x1b[2J";
+  writeStoppedCommand(temp, logged);
   const Result text = run({temp.path().string()});
   EXPECT_EQ(text.code, 0);
   EXPECT_NE(text.out.find("  findings: client-not-found, command-unknown\n"), std::string::npos)
       << text.out;
-  EXPECT_NE(text.out.find("\nNotes:\n  the newest run's stopped command is none of the tool's "
-                          "network commands; as read from the log: netstat.exe -a -o > "
-                          "\"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
-                          "start evil.exe \\x1b[2J\n"),
-            std::string::npos)
+  // The note as shown: the line as logged, its escape spelled out.
+  const Finding shownUnknown = commandUnknownFinding(
+      {}, "stopped command",
+      "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
+      "start evil.exe \\x1b[2J");
+  EXPECT_NE(text.out.find("\nNotes:\n  " + shownUnknown.notes.front() + "\n"), std::string::npos)
       << text.out;
   const auto start = text.out.find("\nMessage to send");
   const auto message = text.out.substr(start, text.out.find("\nNotes:") - start);
-  EXPECT_NE(message.find("The log names a network command that the tool does not run."),
-            std::string::npos)
-      << message;
-  EXPECT_NE(message.find("Run DiagnosticApp.exe again."), std::string::npos) << message;
+  EXPECT_EQ(message, "\nMessage to send (the replies merged):\n" +
+                         mergedMessage({clientNotFoundFinding(), shownUnknown}));
   EXPECT_EQ(message.find("netstat.exe"), std::string::npos) << message;
   EXPECT_EQ(message.find("evil"), std::string::npos) << message;
   const Result json = run({"--json", temp.path().string()});
-  EXPECT_NE(json.out.find("\"notes\": [\"the newest run's stopped command is none of the tool's "
-                          "network commands; as read from the log: netstat.exe -a -o > "),
+  const Finding unknown = commandUnknownFinding({}, "stopped command", logged);
+  EXPECT_NE(json.out.find("\"notes\": [" + jsonString(unknown.notes.front()) + "],\n"),
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.find('\x1b'), std::string::npos);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
@@ -199,104 +201,146 @@ std::vector<std::string> allNotes(const FolderSummary& summary) {
   return notes;
 }
 
-// A JSON string: every control character but the line feed as \u00NN, the C1 ones included,
-// which JSON itself would let through raw.
-std::string json(const std::string& text) {
-  const std::string valid = validUtf8(text);
-  std::string result = "\"";
-  for (std::size_t i = 0; i < valid.size(); ++i) {
-    const char c = valid[i];
-    if (c == '"' || c == '\\') {
-      result += '\\';
-      result += c;
-    } else if (c == '\n') {
-      result += "\\n";
-    } else if (const auto control = TavrinDesk::controlCharacterAt(valid, i)) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(control->code));
-      result += escaped;
+using Json = nlohmann::ordered_json;
+
+// A JSON string as nlohmann-json escapes it, but every control character but the line feed as
+// \u00NN: its short forms (\b, \f, \r, \t) become that too, and the DEL and C1 ones, which it
+// lets through raw, are escaped, so that no ESC or CSI reaches a ticket tool's screen.
+std::string quoted(const std::string& text) {
+  constexpr std::pair<char, char32_t> kShortForms[] = {
+      {'b', 0x08}, {'f', 0x0C}, {'r', 0x0D}, {'t', 0x09}};
+  const std::string dumped = Json(validUtf8(text)).dump();
+  std::string result;
+  const auto escape = [&](char32_t code) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(code));
+    result += escaped;
+  };
+  for (std::size_t i = 0; i < dumped.size(); ++i) {
+    if (dumped[i] == '\\') {
+      const char next = dumped[++i];
+      const auto* form = std::find_if(std::begin(kShortForms), std::end(kShortForms),
+                                      [&](const auto& entry) { return entry.first == next; });
+      if (form != std::end(kShortForms)) {
+        escape(form->second);
+      } else {
+        result += '\\';
+        result += next;
+      }
+    } else if (const auto control = TavrinDesk::controlCharacterAt(dumped, i)) {
+      escape(control->code);
       i += control->length - 1;
     } else {
-      result += c;
+      result += dumped[i];
     }
   }
-  return result + "\"";
+  return result;
 }
 
-std::string json(const char* text) { return text ? json(std::string(text)) : "null"; }
+// A value on one line: ", " between elements, ": " after a key.
+void writeLine(std::string& out, const Json& value) {
+  if (!value.is_structured()) {
+    out += value.is_string() ? quoted(value.get_ref<const std::string&>()) : value.dump();
+    return;
+  }
+  out += value.is_object() ? '{' : '[';
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (it != value.begin()) out += ", ";
+    if (value.is_object()) out += quoted(it.key()) + ": ";
+    writeLine(out, it.value());
+  }
+  out += value.is_object() ? '}' : ']';
+}
+
+// A report as ticket tools have read it: each key on a line of its own, each run on one line
+// indented by two and each other set a report again; the rest of a key's value on its line.
+void writeReport(std::string& out, const Json& report) {
+  out += '{';
+  for (auto it = report.begin(); it != report.end(); ++it) {
+    out += (it == report.begin() ? "" : ",\n") + quoted(it.key()) + ": ";
+    const bool runs = it.key() == "runs";
+    if (!runs && it.key() != "other_sets") {
+      writeLine(out, it.value());
+      continue;
+    }
+    out += '[';
+    for (auto element = it->begin(); element != it->end(); ++element) {
+      out += element == it->begin() ? "\n" : ",\n";
+      if (runs) {
+        out += "  ";
+        writeLine(out, *element);
+      } else {
+        writeReport(out, *element);
+      }
+    }
+    out += it->empty() ? "]" : "\n]";
+  }
+  out += '}';
+}
 
 template <class T>
-std::string jsonOr(const std::optional<T>& value) {
-  if (!value) return "null";
-  if constexpr (std::is_same_v<T, std::string>) {
-    return json(*value);
-  } else {
-    return std::to_string(*value);
-  }
+Json orNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json(nullptr);
 }
 
-template <class List, class Item>
-std::string jsonList(const List& list, Item item) {
-  std::string result = "[";
-  for (const auto& element : list) {
-    if (result.size() > 1) result += ", ";
-    result += item(element);
+Json runJson(const Run& run, const AskedPorts& asked) {
+  Json ports = Json::array();
+  for (std::size_t p = 0; p < run.probes.size(); ++p) {
+    const PortProbe& probe = run.probes[p];
+    const char* option = optionOfProbe(run, p, asked);
+    ports.push_back({{"option", option ? Json(option) : Json(nullptr)},
+                     {"port", orNull(probe.port)},
+                     {"verdict", verdictName(probe.verdict)},
+                     {"detail", probe.detail}});
   }
-  return result + "]";
-}
-
-// The report's keys, without the closing brace, so that a set's report can take one more.
-std::string jsonBody(const FolderSummary& summary, const AskedPorts& asked) {
-  std::string out = "{\"runs\": [";
-  const auto& runs = summary.log.runs;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const Run& run = runs[r];
-    out += r == 0 ? "\n  " : ",\n  ";
-    out += "{\"started\": " + json(run.utcStart) + ", \"ports\": [";
-    for (std::size_t p = 0; p < run.probes.size(); ++p) {
-      const PortProbe& probe = run.probes[p];
-      out += p == 0 ? "" : ", ";
-      out += "{\"option\": " + json(optionOfProbe(run, p, asked)) +
-             ", \"port\": " + jsonOr(probe.port) +
-             ", \"verdict\": " + json(verdictName(probe.verdict)) +
-             ", \"detail\": " + json(probe.detail) + "}";
+  Json listings = Json::array();
+  for (const auto& listing : run.listings)
+    listings.push_back({{"folder", listing.folder},
+                        {"error", orNull(listing.error)},
+                        {"entries", listing.entries}});
+  Json stopped = Json::array();
+  for (const auto& command : run.stoppedCommands) {
+    Json entry = {{"command", command.command}};
+    if (command.outputMiB) {
+      entry["output_mib"] = *command.outputMiB;
+    } else {
+      entry["seconds"] = command.seconds;
     }
-    out += "], \"client_folder\": " + jsonOr(run.clientFolder) + ", \"desktopsync\": ";
-    out += jsonList(run.listings, [](const Listing& listing) {
-      return "{\"folder\": " + json(listing.folder) + ", \"error\": " + jsonOr(listing.error) +
-             ", \"entries\": " +
-             jsonList(listing.entries, [](const std::string& entry) { return json(entry); }) + "}";
-    });
-    out += ", \"stopped_commands\": " +
-           jsonList(run.stoppedCommands, [](const StoppedCommand& stopped) {
-             return "{\"command\": " + json(stopped.command) +
-                    (stopped.outputMiB ? ", \"output_mib\": " + std::to_string(*stopped.outputMiB)
-                                       : ", \"seconds\": " + std::to_string(stopped.seconds)) +
-                    "}";
-           });
-    out += ", \"command_failures\": " +
-           jsonList(run.commandFailures, [](const std::string& failure) { return json(failure); });
-    out += "}";
+    stopped.push_back(std::move(entry));
   }
-  out += runs.empty() ? "],\n" : "\n],\n";
-  out += "\"netstat2\": " + jsonList(summary.netstat, [](const PortInNetstat& port) {
-           return "{\"option\": " + json(port.option) + ", \"port\": " + std::to_string(port.port) +
-                  ", \"lines\": " +
-                  jsonList(port.lines,
-                           [](const PortLine& line) {
-                             return "{\"line\": " + json(line.line) +
-                                    ", \"pid\": " + jsonOr(line.pid) +
-                                    ", \"listening\": " + (line.listening ? "true" : "false") + "}";
-                           }) +
-                  "}";
-         });
-  out += ",\n\"findings\": " + jsonList(summary.findings, [](const Finding& finding) {
-           return "{\"code\": " + json(finding.code) + ", \"reply\": " + json(finding.reply) + "}";
-         });
-  out += ",\n\"notes\": " +
-         jsonList(allNotes(summary), [](const std::string& note) { return json(note); });
-  out += ",\n\"message\": " + json(mergedMessage(summary.findings));
-  return out;
+  return {{"started", run.utcStart},
+          {"ports", std::move(ports)},
+          {"client_folder", orNull(run.clientFolder)},
+          {"desktopsync", std::move(listings)},
+          {"stopped_commands", std::move(stopped)},
+          {"command_failures", run.commandFailures}};
+}
+
+Json reportJson(const FolderSummary& summary, const AskedPorts& asked) {
+  Json runs = Json::array();
+  for (const auto& run : summary.log.runs) runs.push_back(runJson(run, asked));
+  Json netstat = Json::array();
+  for (const auto& port : summary.netstat) {
+    Json lines = Json::array();
+    for (const auto& line : port.lines)
+      lines.push_back(
+          {{"line", line.line}, {"pid", orNull(line.pid)}, {"listening", line.listening}});
+    netstat.push_back({{"option", port.option}, {"port", port.port}, {"lines", std::move(lines)}});
+  }
+  Json findings = Json::array();
+  for (const auto& finding : summary.findings)
+    findings.push_back({{"code", finding.code}, {"reply", finding.reply}});
+  return {{"runs", std::move(runs)},
+          {"netstat2", std::move(netstat)},
+          {"findings", std::move(findings)},
+          {"notes", allNotes(summary)},
+          {"message", mergedMessage(summary.findings)}};
+}
+
+std::string written(const Json& report) {
+  std::string out;
+  writeReport(out, report);
+  return out + "\n";
 }
 
 }  // namespace
@@ -345,7 +389,7 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 }
 
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
-  return jsonBody(summary, asked) + "}\n";
+  return written(reportJson(summary, asked));
 }
 
 std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
@@ -362,12 +406,15 @@ std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts&
 }
 
 std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked) {
-  std::string out = jsonBody(sets.front(), asked) + ",\n\"other_sets\": [";
+  Json report = reportJson(sets.front(), asked);
+  Json others = Json::array();
   for (std::size_t i = 1; i < sets.size(); ++i) {
-    out += i == 1 ? "\n" : ",\n";
-    out += "{\"where\": " + json(sets[i].where) + ",\n" + jsonBody(sets[i], asked).substr(1) + "}";
+    Json other = {{"where", sets[i].where}};
+    other.update(reportJson(sets[i], asked));
+    others.push_back(std::move(other));
   }
-  return out + (sets.size() > 1 ? "\n]}\n" : "]}\n");
+  report["other_sets"] = std::move(others);
+  return written(report);
 }
 
 }  // namespace DiagnosticSummary

@@ -2,8 +2,8 @@
 # Records the returned folders that the reader's tests read: the Windows build of the tool run
 # under Wine, once per case, in a fresh log folder, with local peers in place of the client's
 # ports; each folder's files are copied into folders/CASE/, with the reader's arguments for that
-# case in folders/CASE.args. The expected summaries (folders/CASE.txt, CASE.json) are written by
-# hand from the recorded logs, not by this script. Two folders are not recorded: netstat-pids and
+# case in folders/CASE.args. The expected summaries (folders/CASE.txt, CASE.json) are not written
+# by this script: update_expected.sh writes them from the reader, to be reviewed against the logs. Two folders are not recorded: netstat-pids and
 # netstat-german hold the silent and reset logs beside a netstat2.log written by hand as Windows
 # writes it (with process ids; the German one in cp850), which Wine's netstat cannot give.
 # Usage: record_folders.sh [CASE...]   (default: every case)
