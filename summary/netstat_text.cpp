@@ -61,7 +61,7 @@ std::size_t cp850Length(std::string_view line) {
   std::size_t length = 0;
   for (const char byte : line) {
     const auto b = static_cast<unsigned char>(byte);
-    length += b < 0x80 ? 1 : kCp850[b - 0x80] < 0x800 ? 2 : 3;
+    length += b < 0x80 ? 1 : utf8Length(kCp850[b - 0x80]);
   }
   return length;
 }
