@@ -13,6 +13,7 @@
 #include "read/netstat_ports.h"
 #include "read/returned_log.h"
 #include "show/summary_report.h"
+#include "tavrin/unicode.h"
 
 namespace {
 void require(bool condition, const char* what) {
@@ -52,10 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   summary.findings = findingsOf(summary, asked);
 
   const std::string text = textReport(summary, asked);
-  require(validUtf8(text) == text, "the text report is not valid UTF-8");
+  require(TavrinDesk::validUtf8(text) == text, "the text report is not valid UTF-8");
   require(!holdsRawControl(text), "a raw control character in the text report");
   const std::string json = jsonReport(summary, asked);
-  require(validUtf8(json) == json, "the JSON report is not valid UTF-8");
+  require(TavrinDesk::validUtf8(json) == json, "the JSON report is not valid UTF-8");
   require(!holdsRawControl(json), "a raw control character in JSON");
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "diagnosticlog/log_texts.h"
+#include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -14,7 +15,7 @@ constexpr std::size_t kDetailBytes = 60;
 
 // A log text for a mail: control characters and anything beyond ASCII become '?'.
 std::string mailText(const std::string& text) {
-  std::string result = validUtf8(text);
+  std::string result = TavrinDesk::validUtf8(text);
   for (char& c : result) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20U || byte >= 0x7FU) c = '?';

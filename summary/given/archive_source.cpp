@@ -13,7 +13,7 @@
 #include "given/returned_file.h"
 #include "given/returned_folder.h"
 #include "given/returned_source.h"
-#include "given/valid_utf8.h"
+#include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -145,7 +145,7 @@ class OpenArchive {
   bool overBound() const { return feed_.overBound; }
   std::string errorOf() const {
     const char* text = archive_error_string(handle_.get());
-    return text ? validUtf8(text) : std::string("an unknown error");
+    return text ? TavrinDesk::validUtf8(text) : std::string("an unknown error");
   }
 
  private:
@@ -302,11 +302,11 @@ class ArchiveSource final : public ReturnedSource {
       }
       ++entries;
       const std::string named = entryName(entry);
-      last = validUtf8(named);
+      last = TavrinDesk::validUtf8(named);
       if (result == ARCHIVE_FAILED) continue;
       bool escapes = false;
       const auto place = placeOf(named, escapes);
-      if (escapes && escaping++ == 0) firstEscaping = validUtf8(named);
+      if (escapes && escaping++ == 0) firstEscaping = TavrinDesk::validUtf8(named);
       if (!place || depthOf(*place) > kFolderDepthBound) continue;
       if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR})) break;
     }

@@ -17,7 +17,7 @@ ReturnedFile::ReturnedFile(const std::filesystem::path& file)
   if (!file_.valid()) {
     const DWORD error = GetLastError();
     exists_ = error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
-    problem_ = TavrinDesk::wideToUtf8(TavrinDesk::formatErrorText(static_cast<int>(error), L""));
+    problem_ = TavrinDesk::wideToUtf8(TavrinDesk::formatErrorLine(static_cast<int>(error), L""));
     return;
   }
   BY_HANDLE_FILE_INFORMATION information{};

@@ -3,10 +3,9 @@
 #include <utility>
 
 #include "diagnosticlog/log_texts.h"
-#include "given/valid_utf8.h"
-#include "read/utf16_text.h"
 #include "tavrin/control_characters.h"
 #include "tavrin/g3integration/log_file.h"
+#include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -53,7 +52,8 @@ std::size_t replyStart(std::string_view text) {
 // UTF-8 with every control character escaped, so the NUL bytes of a lost write or any other raw
 // control character mean the line was torn there.
 bool couldBeReply(std::string_view text) {
-  return validUtf8Length(text) == text.size() && !TavrinDesk::holdsControlCharacter(text);
+  return TavrinDesk::validUtf8Length(text) == text.size() &&
+         !TavrinDesk::holdsControlCharacter(text);
 }
 
 // Where the next log line starts in the line after the one at its start, or npos. A reply is the
@@ -74,7 +74,7 @@ std::size_t nextStart(std::string_view line, std::size_t start) {
   return std::string_view::npos;
 }
 
-std::string cut(std::string_view text) { return validUtf8(text.substr(0, kTextBound)); }
+std::string cut(std::string_view text) { return TavrinDesk::validUtf8(text.substr(0, kTextBound)); }
 
 class Assembler {
  public:
@@ -117,7 +117,7 @@ class Assembler {
 
  private:
   void checkText(std::string_view text) {
-    invalidText_ = invalidText_ || validUtf8Length(text) != text.size();
+    invalidText_ = invalidText_ || TavrinDesk::validUtf8Length(text) != text.size();
   }
 
   void begin(std::string_view text, std::size_t lineNumber) {
@@ -125,7 +125,7 @@ class Assembler {
     checkText(text);
     auto parts = parseLogLine(text.substr(0, kTextBound));
     if (!parts) return;  // cannot happen: startsMessage said so
-    parts->text = validUtf8(parts->text);
+    parts->text = TavrinDesk::validUtf8(parts->text);
     if (text.size() > kTextBound)
       notes_.addAt(Texts::kLogFileName.utf8(), lineNumber,
                    "a log line longer than its first 64 KiB, cut there");
@@ -171,7 +171,9 @@ class Assembler {
 std::optional<std::string> utf8OfUtf16(std::string_view log) {
   const std::string_view mark = log.substr(0, 2);
   if (mark != "\xFF\xFE" && mark != "\xFE\xFF") return std::nullopt;
-  return utf8OfUtf16Units(log.substr(2), mark == "\xFF\xFE" ? ByteOrder::little : ByteOrder::big);
+  return TavrinDesk::utf8OfUtf16Units(log.substr(2), mark == "\xFF\xFE"
+                                                         ? TavrinDesk::ByteOrder::little
+                                                         : TavrinDesk::ByteOrder::big);
 }
 
 MessageCounts readMessages(std::string_view log, LogNotes& notes,

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "given/valid_utf8.h"
-#include "read/utf16_text.h"
+#include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -50,7 +49,7 @@ bool looksUtf16Little(std::string_view bytes) {
 // validUtf8Length stops at it.
 bool isUtf8(std::string_view line) {
   while (true) {
-    const std::size_t valid = validUtf8Length(line);
+    const std::size_t valid = TavrinDesk::validUtf8Length(line);
     if (valid == line.size()) return true;
     if (line[valid] != '\0') return false;
     line.remove_prefix(valid + 1);
@@ -61,7 +60,7 @@ std::size_t cp850Length(std::string_view line) {
   std::size_t length = 0;
   for (const char byte : line) {
     const auto b = static_cast<unsigned char>(byte);
-    length += b < 0x80 ? 1 : kCp850[b - 0x80] < 0x800 ? 2 : 3;
+    length += b < 0x80 ? 1 : TavrinDesk::utf8Length(kCp850[b - 0x80]);
   }
   return length;
 }
@@ -80,11 +79,14 @@ void forEachLine(std::string_view text, Take take) {
 
 std::string netstatText(std::string_view bytes) {
   const std::string_view mark = bytes.substr(0, 2);
-  if (mark == "\xFF\xFE") return utf8OfUtf16Units(bytes.substr(2), ByteOrder::little);
-  if (mark == "\xFE\xFF") return utf8OfUtf16Units(bytes.substr(2), ByteOrder::big);
-  if (looksUtf16Little(bytes)) return utf8OfUtf16Units(bytes, ByteOrder::little);
+  if (mark == "\xFF\xFE")
+    return TavrinDesk::utf8OfUtf16Units(bytes.substr(2), TavrinDesk::ByteOrder::little);
+  if (mark == "\xFE\xFF")
+    return TavrinDesk::utf8OfUtf16Units(bytes.substr(2), TavrinDesk::ByteOrder::big);
+  if (looksUtf16Little(bytes))
+    return TavrinDesk::utf8OfUtf16Units(bytes, TavrinDesk::ByteOrder::little);
   if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
-  if (validUtf8Length(bytes) == bytes.size()) return std::string(bytes);
+  if (TavrinDesk::validUtf8Length(bytes) == bytes.size()) return std::string(bytes);
 
   // Measured first, so that the text is made at its size and never more than a quarter longer:
   // the file's bytes are held beside it.
@@ -105,7 +107,7 @@ std::string netstatText(std::string_view bytes) {
       if (b < 0x80)
         text += byte;
       else if (letters)
-        appendUtf8(text, kCp850[b - 0x80]);
+        TavrinDesk::appendUtf8(text, kCp850[b - 0x80]);
       else
         text += '?';
     }

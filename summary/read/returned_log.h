@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "given/valid_utf8.h"
 #include "read/probe_verdict.h"
 
 namespace DiagnosticSummary {

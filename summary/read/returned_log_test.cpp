@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "tavrin/unicode.h"
+
 namespace DiagnosticSummary {
 namespace {
 
@@ -653,10 +655,10 @@ TEST(ReturnedLog, AUtf16LogReadsAsItsText) {
 }
 
 TEST(ReturnedLog, ValidUtf8ReplacesBrokenPiecesAndNuls) {
-  EXPECT_EQ(validUtf8(std::string("a\0b\xFF", 4)),
+  EXPECT_EQ(TavrinDesk::validUtf8(std::string("a\0b\xFF", 4)),
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
-  EXPECT_EQ(validUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
+  EXPECT_EQ(TavrinDesk::validUtf8("caf\xC3\xA9"), "caf\xC3\xA9");
 }
 
 }  // namespace

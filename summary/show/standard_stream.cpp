@@ -2,28 +2,22 @@
 
 #include <cstring>
 
+#include "tavrin/unicode.h"
+
 namespace DiagnosticSummary {
 namespace {
 
 // Large enough that a report is written in few pieces, each one call to the system.
 constexpr std::size_t kBufferSize = std::size_t{64} * 1024U;
 
-// The bytes a UTF-8 sequence starting with this byte has; 1 for a byte that starts none.
-std::size_t sequenceLength(unsigned char byte) {
-  if (byte >= 0xC0U && byte < 0xE0U) return 2;
-  if (byte >= 0xE0U && byte < 0xF0U) return 3;
-  if (byte >= 0xF0U && byte < 0xF8U) return 4;
-  return 1;
-}
-
 }  // namespace
 
 std::size_t wholeUtf8Length(std::string_view text) {
   // A sequence is at most 4 bytes: only the last 3 can belong to one still open.
   for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
-    if ((byte & 0xC0U) == 0x80U) continue;  // a continuation byte: look further back
-    return sequenceLength(byte) > back ? text.size() - back : text.size();
+    const std::size_t at = text.size() - back;
+    if ((static_cast<unsigned char>(text[at]) & 0xC0U) == 0x80U) continue;  // look further back
+    return TavrinDesk::utf8PieceAt(text, at).open ? at : text.size();
   }
   return text.size();
 }

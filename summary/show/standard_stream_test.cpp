@@ -28,6 +28,11 @@ TEST(StandardStream, APieceEndsAfterItsLastWholeCharacter) {
       {"a\x80\x80\x80", 4},      // continuation bytes without a lead: no UTF-8
       {"a\xFF", 2},              // a byte that starts nothing
       {"\xE6\x97\xA5\xA5", 4},   // one continuation byte too many: no UTF-8
+      {"a\xC0", 2},              // C0 starts no sequence: nothing to wait for
+      {"a\xF5", 2},              // nor does F5
+      {"a\xE0\x80", 3},          // overlong: broken already, whatever follows
+      {"a\xF4\x90", 3},          // above U+10FFFF: broken already
+      {"a\xE0\xA0", 1},          // U+0800 cut after two of three bytes
   };
   for (const auto& c : cases) EXPECT_EQ(wholeUtf8Length(c.text), c.whole) << c.text;
 }

@@ -10,6 +10,7 @@
 
 #include "diagnosticlog/log_texts.h"
 #include "tavrin/control_characters.h"
+#include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::size_t kLongListing = 50;
 // Text from the files for a terminal or a mail: valid UTF-8 with every control character
 // escaped, so that an ESC, BEL, backspace or CR from the log cannot act on the reader's screen.
 std::string shown(std::string_view text) {
-  const std::string valid = validUtf8(text);
+  const std::string valid = TavrinDesk::validUtf8(text);
   std::string result;
   for (std::size_t i = 0; i < valid.size(); ++i) {
     if (const auto control = TavrinDesk::controlCharacterAt(valid, i)) {
@@ -39,7 +40,7 @@ std::string shown(std::string_view text) {
 }
 
 std::string shortDetail(const PortProbe& probe) {
-  std::string detail = validUtf8(probe.detail);
+  std::string detail = TavrinDesk::validUtf8(probe.detail);
   if (detail.size() <= kDetailBytes) return shown(detail);
   std::size_t cut = kDetailBytes;
   while (cut > 0 && (static_cast<unsigned char>(detail[cut]) & 0xC0U) == 0x80U) --cut;
@@ -209,7 +210,7 @@ using Json = nlohmann::ordered_json;
 std::string quoted(const std::string& text) {
   constexpr std::pair<char, char32_t> kShortForms[] = {
       {'b', 0x08}, {'f', 0x0C}, {'r', 0x0D}, {'t', 0x09}};
-  const std::string dumped = Json(validUtf8(text)).dump();
+  const std::string dumped = Json(TavrinDesk::validUtf8(text)).dump();
   std::string result;
   const auto escape = [&](char32_t code) {
     char escaped[8];

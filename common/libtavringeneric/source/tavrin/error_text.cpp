@@ -11,4 +11,10 @@ std::wstring formatErrorText(int code, const std::wstring& context) {
   return text.str();
 }
 
+std::wstring formatErrorLine(int code, const std::wstring& context) {
+  std::wstring text = formatErrorText(code, context);
+  text.erase(text.find_last_not_of(L"\r\n") + 1);
+  return text;
+}
+
 }  // namespace TavrinDesk

@@ -14,4 +14,7 @@ std::wstring getSystemErrorMessage(int code);
 // "[context: ]Error <code>: <system message>".
 std::wstring formatErrorText(int code, const std::wstring& context);
 
+// formatErrorText without the line break that ends the system's text, for a text kept to a line.
+std::wstring formatErrorLine(int code, const std::wstring& context);
+
 }  // namespace TavrinDesk

@@ -17,7 +17,10 @@ TEST(ErrorTextPosix, TheCLibrarysTextForTheCode) {
       {111, L"", L"Error 111: Connection refused"},
       {110, L"connect", L"connect: Error 110: Connection timed out"},
   };
-  for (const auto& c : cases) EXPECT_EQ(formatErrorText(c.code, c.context), c.expected);
+  for (const auto& c : cases) {
+    EXPECT_EQ(formatErrorText(c.code, c.context), c.expected);
+    EXPECT_EQ(formatErrorLine(c.code, c.context), c.expected);  // no line break to take off
+  }
 }
 
 }  // namespace

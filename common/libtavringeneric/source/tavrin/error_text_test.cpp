@@ -11,6 +11,8 @@ TEST(ErrorText, CodeWithoutSystemTextHasEmptyRemainder) {
   EXPECT_EQ(getSystemErrorMessage(-123456), L"");
   EXPECT_EQ(formatErrorText(-123456, L""), L"Error -123456: ");
   EXPECT_EQ(formatErrorText(987654, L"ctx"), L"ctx: Error 987654: ");
+  EXPECT_EQ(formatErrorLine(-123456, L""), L"Error -123456: ");
+  EXPECT_EQ(formatErrorLine(987654, L"ctx"), L"ctx: Error 987654: ");
 }
 
 }  // namespace

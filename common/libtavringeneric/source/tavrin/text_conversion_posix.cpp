@@ -1,36 +1,16 @@
-// wchar_t holds UTF-32 here: a plain UTF-8 codec that replaces what it cannot encode or decode
-// with U+FFFD. Broken UTF-8 is cut into pieces as MultiByteToWideChar cuts it under Wine, where
-// the Windows build's tests run, so that one table of cases holds for both builds. The one
-// difference left comes from the width of wchar_t: two units D83D DE00 are two lone surrogates
+// wchar_t holds UTF-32 here: each unit is a character of the library's codec, which replaces
+// what it cannot encode or decode with U+FFFD and cuts broken UTF-8 as MultiByteToWideChar cuts
+// it under Wine, so that one table of cases holds for both builds. The one difference left
+// comes from the width of wchar_t: two units D83D DE00 are two lone surrogates
 // here (two U+FFFD) but one character on Windows, and units above U+10FFFF exist only here.
 #include <cstdint>
 #include <cstring>
 
 #include "tavrin/text_conversion.h"
+#include "tavrin/unicode.h"
 
 namespace TavrinDesk {
 namespace {
-const char32_t kReplacement = 0xFFFD;
-
-void appendUtf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 bool isAsciiButNul(char32_t c) { return c - 1 < 0x7F; }
 
 // Copies the units up to the first that is not ASCII or is NUL, narrowed; returns their count.
@@ -61,25 +41,6 @@ std::size_t copyAsciiStart(std::wstring_view text, char* to) {
   return i;
 }
 
-// Lead byte: how many continuation bytes follow, and the range allowed for the first of them
-// (the narrower ranges rule out overlong forms, surrogates and values above U+10FFFF). A byte
-// that cannot start a sequence has none.
-struct Lead {
-  int continuations;
-  unsigned char low;
-  unsigned char high;
-};
-
-Lead leadOf(unsigned char b) {
-  if (b >= 0xC2 && b <= 0xDF) return {1, 0x80, 0xBF};
-  if (b == 0xE0) return {2, 0xA0, 0xBF};
-  if (b == 0xED) return {2, 0x80, 0x9F};
-  if (b >= 0xE1 && b <= 0xEF) return {2, 0x80, 0xBF};
-  if (b == 0xF0) return {3, 0x90, 0xBF};
-  if (b >= 0xF1 && b <= 0xF3) return {3, 0x80, 0xBF};
-  if (b == 0xF4) return {3, 0x80, 0x8F};
-  return {0, 0, 0};
-}
 }  // namespace
 
 std::string wideToUtf8(std::wstring_view text) {
@@ -100,28 +61,15 @@ std::wstring utf8ToWide(const char* text) {
   std::wstring out(s, s + i);  // the ASCII start, unit for unit
   if (i == n) return out;
   out.reserve(n);
+  const std::string_view view(text, n);
   while (i < n) {
-    const unsigned char b = s[i];
-    if (b < 0x80) {
-      out += static_cast<wchar_t>(b);
-      ++i;
+    if (s[i] < 0x80) {
+      out += static_cast<wchar_t>(s[i++]);
       continue;
     }
-    const Lead lead = leadOf(b);
-    char32_t c = b & (0x3F >> lead.continuations);
-    std::size_t j = i + 1;
-    bool broken = lead.continuations == 0;
-    for (int taken = 0; !broken && taken < lead.continuations; ++taken) {
-      if (j == n || s[j] < 0x80 || s[j] > 0xBF) {
-        broken = true;  // cut short: that byte starts the next piece
-      } else {
-        // A first continuation byte outside the lead's range breaks the piece but belongs to it.
-        broken = taken == 0 && (s[j] < lead.low || s[j] > lead.high);
-        c = (c << 6) | (s[j++] & 0x3F);
-      }
-    }
-    out += static_cast<wchar_t>(broken ? kReplacement : c);
-    i = j;
+    const Utf8Piece piece = utf8PieceAt(view, i);
+    out += static_cast<wchar_t>(piece.character);
+    i += piece.length;
   }
   return out;
 }

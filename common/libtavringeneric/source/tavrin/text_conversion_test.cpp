@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tavrin/unicode.h"
+
 namespace TavrinDesk {
 namespace {
 
@@ -98,6 +100,9 @@ TEST(TextConversion, Table) {
     }
     if (row.direction != Direction::ToUtf8Only) {
       EXPECT_EQ(utf8ToWide(row.utf8.c_str()), row.wide);
+      // The reader's validator cuts broken pieces as the conversion does: it gives the UTF-8 of
+      // the row's wide text (which the rows both ways hold to wideToUtf8).
+      EXPECT_EQ(validUtf8(row.utf8), wideToUtf8(row.wide));
     }
   }
 }
