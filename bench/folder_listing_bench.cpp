@@ -77,7 +77,7 @@ void compareListings(benchmark::State& state) {
     const auto runOurs = [&] {
       const long faultsBefore = pageFaults();
       const auto start = Clock::now();
-      const auto names = DiagnosticApp::OfflineSyncProcessDiagnostics::getFolderListing(wide);
+      const auto names = DiagnosticApp::OfflineSyncProcessDiagnostics::getFolderListing(wide).names;
       oursSeconds = secondsSince(start);
       faults.push_back(static_cast<double>(pageFaults() - faultsBefore));
       if (names.size() != kEntries + 2) state.SkipWithError("entries missing");
@@ -115,7 +115,7 @@ void FolderListing100kWarmHeap(benchmark::State& state) {
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   benchmark::DoNotOptimize(DiagnosticApp::OfflineSyncProcessDiagnostics::getFolderListing(
                                hundredThousandEntries().path().wstring())
-                               .size());
+                               .names.size());
   compareListings(state);
 }
 

@@ -25,10 +25,10 @@ mapfile -t sources < <(
 # ("const wchar_t NAME[] = L\"...\"", "const wchar_t* const NAME = L\"...\"") is taken by that
 # literal, as is NAME.wideText() of a text of log_texts.h ("constexpr AsciiText NAME = \"...\"");
 # and a free function called in it (not a member: "x.f(" and "x->f(" are skipped) that a
-# source defines gives the literals its body inserts with "<<", and in turn those of the
-# functions called there. Any other use of the logging in this code (g3log's LOG macros, a
-# capture of its own) is reported, since its texts could not be read. Exit status 2 after such a
-# report, 3 when no log statement was found at all.
+# source defines gives the literals its body inserts with "<<", the texts of log_texts.h it
+# inserts or returns, and in turn those of the functions called there. Any other use of the
+# logging in this code (g3log's LOG macros, a capture of its own) is reported, since its texts
+# could not be read. Exit status 2 after such a report, 3 when no log statement was found at all.
 log_texts() {
   perl - "$@" <<'PERL'
     use strict;
@@ -95,6 +95,10 @@ log_texts() {
       return if $seen_function{$name}++ || !exists $bodies{$name};
       for my $body (@{$bodies{$name}}) {
         while ($body =~ /<<\s*$literal/g) { emit($file, unescape($1)); }
+        # A text of log_texts.h that the body inserts or returns (a step's text, say).
+        while ($body =~ /(?:<<|\breturn)\s*(?:\w+::)*(\w+)\s*\.\s*wideText\s*\(/g) {
+          emit($file, $_) for map { @$_ } values %{$constants{$1} // {}};
+        }
         while ($body =~ /(?<![.>\w])(?:\w+::)*(\w+)\s*\(/g) { function_texts($file, $1); }
       }
     }

@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "command_interpreter.h"
+#include "command_runner.h"
 #include "diagnosticlog/log_texts.h"
 #include "folder_listing.h"
 #include "offline_sync_process.h"
-#include "tavrin/error_text.h"
 #include "tavrin/log.h"
 #include "tavrin/log_startup.h"
 #include "tavrin/path.h"
@@ -18,65 +17,31 @@ namespace {
 namespace LogLevel = TavrinDesk::Log::LogLevel;
 using TavrinDesk::Log::LogStatement;
 
+// A listing that stopped part-way ends with the folder's error line, so that its size is not
+// taken for the folder's whole.
 void logFolderListing(const std::wstring& folder) {
-  const std::vector<std::wstring> names = OfflineSyncProcessDiagnostics::getFolderListing(folder);
-  LogStatement().begin(LogLevel::Warning) << LogTexts::kListing.wideText() << folder
-                                          << LogTexts::kListingSize.wideText() << names.size();
-  for (const auto& name : names)
+  const FolderListing listing = OfflineSyncProcessDiagnostics::getFolderListing(folder);
+  LogStatement().begin(LogLevel::Warning)
+      << LogTexts::kListing.wideText() << folder << LogTexts::kListingSize.wideText()
+      << listing.names.size();
+  for (const auto& name : listing.names)
     LogStatement().begin(LogLevel::Warning) << LogTexts::kListing.wideText() << name;
-}
-
-std::wstring_view failureText(RunnerStep step) {
-  switch (step) {
-    case RunnerStep::CreateOutput:
-      return LogTexts::kOutputNotCreated.wideText();
-    case RunnerStep::RefuseOutput:
-      return LogTexts::kOutputNotOwnFile.wideText();
-    case RunnerStep::Start:
-      return LogTexts::kCommandNotStarted.wideText();
-    case RunnerStep::MakeGroup:
-      return LogTexts::kJobNotMade.wideText();
-    case RunnerStep::JoinGroup:
-      return LogTexts::kJobNotJoined.wideText();
-    case RunnerStep::Wait:
-      return LogTexts::kWaitFailed.wideText();
-  }
-  return LogTexts::kCommandNotStarted.wideText();
+  if (listing.partWayErrorCode != 0)
+    OfflineSyncProcessDiagnostics::logFolderError(folder, listing.partWayErrorCode);
 }
 
 }  // namespace
 
-std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder) {
-  std::vector<std::string> lines;
-  for (const auto& command : LogTexts::kNetworkCommands) {
-    const std::string folder = TavrinDesk::wideToUtf8(logFolder());
-    lines.push_back(std::string(command.command) + " \"" + folder + "\\" +
-                    std::string(command.file) + "\"");
+std::vector<Command> networkStateCommands(const std::function<std::wstring()>& logFolder) {
+  std::vector<Command> commands;
+  for (const auto& network : LogTexts::kNetworkCommands) {
+    const std::string path = TavrinDesk::wideToUtf8(logFolder()) + "\\" + std::string(network.file);
+    commands.push_back(
+        {std::string(network.program),
+         std::vector<std::string>(network.arguments.begin(), network.arguments.end()), path,
+         std::string(network.command) + " \"" + path + "\""});
   }
-  return lines;
-}
-
-void runNetworkStateCommands(const std::vector<std::string>& lines, const CommandLimits& limits) {
-  for (const auto& line : lines) {
-    const CommandRun run = runCommandLine(line, limits);
-    const std::wstring command = TavrinDesk::utf8ToWide(line.c_str());
-    for (const RunnerFailure& failure : run.failures) {
-      LogStatement().begin(LogLevel::Warning)
-          << LogTexts::kListing.wideText() << failureText(failure.step) << command
-          << LogTexts::kRunnerFailureSeam.wideText()
-          << TavrinDesk::formatErrorText(failure.errorCode, L"");
-    }
-    if (run.end == CommandEnd::StoppedAtTimeLimit) {
-      LogStatement().begin(LogLevel::Warning)
-          << LogTexts::kListing.wideText() << LogTexts::kCommandStopped.wideText()
-          << std::chrono::duration_cast<std::chrono::seconds>(limits.time).count()
-          << LogTexts::kCommandStoppedSeam.wideText() << command;
-    } else if (run.end == CommandEnd::StoppedAtOutputLimit) {
-      LogStatement().begin(LogLevel::Warning)
-          << LogTexts::kListing.wideText() << LogTexts::kOutputCapped.wideText()
-          << (limits.outputBytes >> 20) << LogTexts::kOutputCappedSeam.wideText() << command;
-    }
-  }
+  return commands;
 }
 
 void logFolderListings(const std::wstring& installFolder) {
@@ -86,8 +51,8 @@ void logFolderListings(const std::wstring& installFolder) {
 
 void runOfflineSyncProcessDiagnostics() {
   logFolderListings(OfflineSyncProcess::readExeParentDirectory());
-  runNetworkStateCommands(networkStateCommandLines(TavrinDesk::Log::getLogFolder),
-                          {kCommandBound, kCommandOutputLimit});
+  runCommands(networkStateCommands(TavrinDesk::Log::getLogFolder),
+              {kCommandBound, kCommandOutputLimit});
 }
 
 }  // namespace DiagnosticApp

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "command_interpreter.h"
+#include "command_runner.h"
 
 namespace DiagnosticApp {
 
@@ -21,9 +21,9 @@ void runOfflineSyncProcessDiagnostics();
 // found (empty: none).
 void logFolderListings(const std::wstring& installFolder);
 
-// The four network-state command lines in the order they run, each writing into a file of the
-// folder that logFolder gives when asked for that line (the run passes getLogFolder).
-std::vector<std::string> networkStateCommandLines(const std::function<std::wstring()>& logFolder);
+// The four network-state commands in the order they run, each writing into a file of the folder
+// that logFolder gives when asked for that command (the run passes getLogFolder).
+std::vector<Command> networkStateCommands(const std::function<std::wstring()>& logFolder);
 
 // How long one network-state command may run before it is ended. netstat -a -o looks up the name
 // of every address it lists, which on a machine with many connections and slow name resolution
@@ -34,10 +34,5 @@ constexpr std::chrono::minutes kCommandBound{2};
 // connections writes a few MiB; a runaway one wrote about 340 MB/s until its time bound, filling
 // the system drive. The reader reads as much of a file.
 constexpr std::uint64_t kCommandOutputLimit = std::uint64_t{64} << 20;
-
-// Runs the command lines one after another, each within `limits` (the run passes kCommandBound
-// and kCommandOutputLimit); one that was ended at a limit is logged, and so is each failure of
-// the runner, and the next command runs.
-void runNetworkStateCommands(const std::vector<std::string>& lines, const CommandLimits& limits);
 
 }  // namespace DiagnosticApp

@@ -45,9 +45,15 @@ FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
     return result;
   }
   result.opened = true;
-  while (const dirent* entry = readdir(dir.get()))
+  for (;;) {
+    errno = 0;  // readdir's end leaves it, its failure sets it
+    const dirent* entry = readdir(dir.get());
+    if (entry == nullptr) {
+      result.partWayErrorCode = errno;
+      return result;
+    }
     result.names.push_back(TavrinDesk::utf8ToWide(entry->d_name));
-  return result;
+  }
 }
 
 }  // namespace DiagnosticApp

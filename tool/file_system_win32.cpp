@@ -38,6 +38,8 @@ FolderEntries enumerateFolderEntries(const std::wstring& pattern) {
   do {
     result.names.emplace_back(data.cFileName);
   } while (FindNextFileW(find.get(), &data) != 0);
+  if (const DWORD code = GetLastError(); code != ERROR_NO_MORE_FILES)
+    result.partWayErrorCode = static_cast<int>(code);
   return result;
 }
 

@@ -8,16 +8,19 @@
 
 namespace DiagnosticApp {
 
-std::vector<std::wstring> OfflineSyncProcessDiagnostics::getFolderListing(
-    const std::wstring& folder) {
+FolderListing OfflineSyncProcessDiagnostics::getFolderListing(const std::wstring& folder) {
   FolderEntries entries = enumerateFolderEntries(TavrinDesk::joinPath(folder, L"*"));
   if (!entries.opened) {
-    TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning)
-        << LogTexts::kFolderError.wideText() << folder << LogTexts::kFolderErrorSeam.wideText()
-        << TavrinDesk::formatErrorText(entries.errorCode, L"");
+    logFolderError(folder, entries.errorCode);
     return {};
   }
-  return std::move(entries.names);
+  return {std::move(entries.names), entries.partWayErrorCode};
+}
+
+void OfflineSyncProcessDiagnostics::logFolderError(const std::wstring& folder, int errorCode) {
+  TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning)
+      << LogTexts::kFolderError.wideText() << folder << LogTexts::kFolderErrorSeam.wideText()
+      << TavrinDesk::formatErrorText(errorCode, L"");
 }
 
 }  // namespace DiagnosticApp

@@ -20,7 +20,8 @@ TEST(FolderListingPosix, BackslashesSeparateFolders) {
   std::ofstream(root / "Tavrin Desk" / "DesktopSync" / "TavrinSyncService.exe").put('x');
 
   const auto names = OfflineSyncProcessDiagnostics::getFolderListing(
-      root.wstring() + L"\\Tavrin Desk\\DesktopSync\\");
+                         root.wstring() + L"\\Tavrin Desk\\DesktopSync\\")
+                         .names;
   fs::remove_all(root);
   EXPECT_EQ(names.size(), 3u);
   EXPECT_NE(std::find(names.begin(), names.end(), L"TavrinSyncService.exe"), names.end());

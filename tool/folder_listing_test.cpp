@@ -33,7 +33,7 @@ std::vector<std::wstring> sorted(std::vector<std::wstring> names) {
 }
 
 std::vector<std::wstring> listing(const std::wstring& folder) {
-  return OfflineSyncProcessDiagnostics::getFolderListing(folder);
+  return OfflineSyncProcessDiagnostics::getFolderListing(folder).names;
 }
 
 TEST(FolderListing, MissingFolderLogsOneWarningAndGivesNothing) {

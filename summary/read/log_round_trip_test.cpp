@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "command_runner.h"
 #include "diagnosticlog/install_folders.h"
 #include "diagnostics_run.h"
 #include "offline_sync_process.h"
@@ -43,9 +44,9 @@ TEST(LogRoundTrip, TheToolsStatementsForARunReadBackAsThatRun) {
         });
     DiagnosticApp::logFolderListings(found);
     // A command the runner cannot start: its failure line follows the listings.
-    DiagnosticApp::runNetworkStateCommands(
-        {"no-such-program-7f3a -r > \"" + TavrinDesk::testing::utf8Text(install.path()) +
-         "\\n.log\""},
+    const std::string output = TavrinDesk::testing::utf8Text(install.path()) + "\\n.log";
+    DiagnosticApp::runCommands(
+        {{"no-such-program-7f3a", {"-r"}, output, "no-such-program-7f3a -r > \"" + output + "\""}},
         {std::chrono::seconds(5), std::uint64_t{1} << 20});
     for (const auto& message : collector.finish())
       log += TavrinDesk::Log::g3integration::formatLogLine(message);

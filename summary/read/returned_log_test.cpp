@@ -145,6 +145,83 @@ TEST(ReturnedLog, AStoppedCommandBelongsToTheRunBeforeIt) {
   }
 }
 
+// A listing that stopped part-way ends with its folder's error line after the entries read: the
+// error is that listing's, its entries are kept, and the run goes on. The folder listed twice
+// (the client in an (x86) folder) shows whose error it is: an error line then a size line of 0 is
+// the second listing's, which could not be opened.
+TEST(ReturnedLog, AListingThatStoppedPartWayKeepsItsEntriesAndItsError) {
+  const std::string desk = "C:\\Program Files (x86)\\Tavrin Desk";
+  const std::string listed = desk + "\\DesktopSync";
+  const std::string selected =
+      line("22:20:07.722", "    Info",
+           "OfflineSyncProcess::readExeParentDirectory path selected: " + desk);
+  const auto size = [&](int count) {
+    return warning("runOfflineSyncProcessDiagnostics: " + listed +
+                   " listing size:" + std::to_string(count));
+  };
+  const auto entries = [](const std::vector<std::string>& names) {
+    std::string lines;
+    for (const auto& name : names) lines += warning("runOfflineSyncProcessDiagnostics: " + name);
+    return lines;
+  };
+  const std::string error =
+      warning("OfflineSyncProcessDiagnostics::getFolderListing() Folder: " + listed +
+              " Error: Error 5: Access is denied.") +
+      "\n";
+  const std::string bridge =
+      warning(
+          "OfflineSyncProcessDiagnostics::getFolderListing() Folder: C:\\Program Files "
+          "(x86)\\Tavrin Bridge\\DesktopSync Error: Error 3: Path not found.") +
+      "\n" +
+      warning(
+          "runOfflineSyncProcessDiagnostics: C:\\Program Files (x86)\\Tavrin Bridge\\DesktopSync "
+          "listing size:0");
+  struct Shown {
+    std::optional<std::string> error;
+    std::vector<std::string> entries;
+  };
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<Shown> desk;  // the listings of Tavrin Desk's folder, in their order
+  };
+  const std::string denied = "Error 5: Access is denied.";
+  const Case cases[] = {
+      {"the first stopped part-way, the second whole",
+       selected + bridge + size(3) + entries({".", "..", "a.dll"}) + error + size(4) +
+           entries({".", "..", "a.dll", "b.exe"}),
+       {{denied, {"a.dll"}}, {std::nullopt, {"a.dll", "b.exe"}}}},
+      {"the second stopped part-way",
+       selected + bridge + size(3) + entries({".", "..", "a.dll"}) + size(2) +
+           entries({".", ".."}) + error,
+       {{std::nullopt, {"a.dll"}}, {denied, {}}}},
+      {"the first stopped before its first entry",
+       selected + bridge + size(0) + error + size(3) + entries({".", "..", "a.dll"}),
+       {{denied, {}}, {std::nullopt, {"a.dll"}}}},
+      {"the second could not be opened",
+       selected + bridge + size(3) + entries({".", "..", "a.dll"}) + error + size(0),
+       {{std::nullopt, {"a.dll"}}, {denied, {}}}},
+      {"both stopped part-way",
+       selected + bridge + size(3) + entries({".", "..", "a.dll"}) + error + size(2) +
+           entries({".", ".."}) + error,
+       {{denied, {"a.dll"}}, {denied, {}}}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    EXPECT_EQ(read.notes, std::vector<std::string>{}) << c.name;
+    ASSERT_EQ(read.runs.size(), 1U) << c.name;
+    const DiagnosticSummary::Run& run = read.runs[0];
+    EXPECT_TRUE(run.complete) << c.name;
+    ASSERT_EQ(run.listings.size(), 3U) << c.name;
+    EXPECT_EQ(run.listings[0].error, "Error 3: Path not found.") << c.name;
+    for (std::size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(run.listings[i + 1].folder, listed) << c.name;
+      EXPECT_EQ(run.listings[i + 1].error, c.desk[i].error) << c.name << ", listing " << i + 1;
+      EXPECT_EQ(run.listings[i + 1].entries, c.desk[i].entries) << c.name << ", listing " << i + 1;
+    }
+  }
+}
+
 TEST(ReturnedLog, ProbeVerdictsFollowTheLastLine) {
   struct Case {
     std::string last;

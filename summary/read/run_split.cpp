@@ -122,6 +122,8 @@ void RunSplitter::read(const Message& message) {
   }
   const auto found = open_.find(message.line.thread);
   Open* own = found == open_.end() ? nullptr : &found->second;
+  errorAfterEntriesBefore_ = own && own->errorAfterEntries;
+  if (own) own->errorAfterEntries = false;
   if (own && own->pendingEntries > 0 && startsWith(text, Texts::kListing.utf8()) &&
       *kind != Kind::Size) {
     run_ = own;
@@ -344,7 +346,17 @@ void RunSplitter::readFolderError(const Message& message, std::string_view rest)
 }
 
 void RunSplitter::readSizeLine(const Message& message, std::string_view folder, long count) {
+  // An error line after a listing's entries, then a size line of 0 for the same folder: the error
+  // was that of the folder listed again, which could not be opened (an opened folder lists at
+  // least "." and ".."), not the end of the listing before.
+  std::optional<std::string> nextOnesError;
+  if (count == 0 && errorAfterEntriesBefore_ && !current().listings.empty() &&
+      sameSeparators(current().listings.back().folder) == sameSeparators(std::string(folder))) {
+    nextOnesError = std::move(current().listings.back().error);
+    current().listings.back().error.reset();
+  }
   Listing& listing = listingOf(message, folder, true);
+  if (nextOnesError) listing.error = std::move(nextOnesError);
   listing.size = static_cast<std::size_t>(count);
   run_->pendingEntries = *listing.size;
   if (run_->pendingEntries == 0) finishListing();
@@ -419,6 +431,14 @@ Listing& RunSplitter::listingOf(const Message& message, std::string_view folderT
                               !current().listings.back().size &&
                               sameSeparators(current().listings.back().folder) == key;
   if (continuesError) return current().listings.back();
+  // A listing that stopped part-way: its folder's error line follows its entries.
+  const bool endsListing = !withSize && inListings && !current().listings.empty() &&
+                           current().listings.back().size && !current().listings.back().error &&
+                           sameSeparators(current().listings.back().folder) == key;
+  if (endsListing) {
+    run_->errorAfterEntries = true;
+    return current().listings.back();
+  }
   if (inListings && !current().listings.empty() && !current().listings.back().size) {
     note(message.lineNumber, "the folder before has no size line");
   }

@@ -59,6 +59,7 @@ class RunSplitter {
     std::vector<std::string> expected;  // the folders it lists, in its order
     std::size_t nextListing = 0;
     std::size_t pendingEntries = 0;
+    bool errorAfterEntries = false;  // its last line: a listing's error line after its entries
     // The line of the first message of another run after its last one.
     std::optional<std::size_t> interruptedAt;
   };
@@ -99,6 +100,8 @@ class RunSplitter {
   // Per run: an earlier run of its group of overlapping runs, itself for the group's first.
   std::vector<std::size_t> overlapGroup_;
   std::size_t unknownLines_ = 0;
+  // The line before of the current line's thread was a listing's error line after its entries.
+  bool errorAfterEntriesBefore_ = false;
 };
 
 }  // namespace DiagnosticSummary

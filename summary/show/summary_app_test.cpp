@@ -218,6 +218,34 @@ TEST(SummaryApp, ALongListingShowsWhatSupportLooksFor) {
   EXPECT_NE(json.out.find("synced-120.dat"), json.out.rfind("synced-120.dat"));
 }
 
+// A listing that stopped part-way shows the entries read and why the rest was not; the JSON
+// keeps both.
+TEST(SummaryApp, AListingThatStoppedPartWayShowsItsEntriesAndItsError) {
+  const TempFolder temp;
+  std::string log = readFile(kFolders + "/client-bridge/DiagnosticApp.log");
+  const std::string last = "runOfflineSyncProcessDiagnostics: TavrinSyncService.exe\n";
+  const auto at = log.find(last);
+  ASSERT_NE(at, std::string::npos);
+  const auto lineStart = log.rfind("\n- ", at) + 1;
+  const std::string prefix = log.substr(lineStart, at - lineStart);
+  log.insert(at + last.size(), prefix +
+                                   "OfflineSyncProcessDiagnostics::getFolderListing() Folder: "
+                                   "C:\\Program Files\\Tavrin Bridge\\DesktopSync Error: Error 5: "
+                                   "Access denied.\n\n");
+  writeFile(temp.path() / "DiagnosticApp.log", log);
+  const Result result = run({temp.path().string()});
+  EXPECT_NE(result.out.find("  C:\\Program Files\\Tavrin Bridge\\DesktopSync: 4 entries, the rest "
+                            "could not be read: Error 5: Access denied.\n"
+                            "    libzmq.dll\n"),
+            std::string::npos)
+      << result.out;
+  const Result json = run({"--json", temp.path().string()});
+  EXPECT_NE(json.out.find(R"({"folder": "C:\\Program Files\\Tavrin Bridge\\DesktopSync", )"
+                          R"("error": "Error 5: Access denied.", "entries": ["libzmq.dll", )"),
+            std::string::npos)
+      << json.out;
+}
+
 // Control characters from the log reach neither the terminal nor the mail raw.
 TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   const TempFolder temp;

@@ -154,10 +154,14 @@ std::string listingText(const Run& run, std::size_t index, const TextOptions& op
   const std::string times = twice == 1 ? "twice" : std::to_string(twice + 1) + " times";
   const std::string repeat = twice == 0 ? "" : ", listed " + times + " by the tool, shown once";
   std::string out = "  " + shown(listing.folder) + ": ";
-  if (listing.error) return out + "cannot be read: " + shown(*listing.error) + repeat + "\n";
+  if (listing.error && listing.entriesRead == 0)
+    return out + "cannot be read: " + shown(*listing.error) + repeat + "\n";
+  // A listing that stopped part-way: what was read, and why the rest was not.
+  const std::string partWay =
+      listing.error ? ", the rest could not be read: " + shown(*listing.error) : "";
   const auto& entries = listing.entries;
   if (options.full || entries.size() <= kLongListing) {
-    out += std::to_string(entries.size()) + " entries" + repeat + "\n";
+    out += std::to_string(entries.size()) + " entries" + partWay + repeat + "\n";
     for (const auto& entry : entries) out += "    " + shown(entry) + "\n";
     return out;
   }
@@ -166,7 +170,7 @@ std::string listingText(const Run& run, std::size_t index, const TextOptions& op
     if (looksFor(entry)) sought.push_back(&entry);
   }
   const std::size_t count = std::min(sought.size(), kLongListing);
-  out += std::to_string(entries.size()) + " entries" + repeat + "; its " +
+  out += std::to_string(entries.size()) + " entries" + partWay + repeat + "; its " +
          std::to_string(sought.size()) + " programs and libraries" +
          (count < sought.size() ? ", the first " + std::to_string(count) + " of them" : "") +
          " shown (all with --full)\n";

@@ -6,8 +6,10 @@
 // Failures: none but memory's.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,11 +90,15 @@ inline constexpr AsciiText kJobNotMade =
 inline constexpr AsciiText kJobNotJoined =
     "command not put into its job, what it starts may outlive it: ";
 inline constexpr AsciiText kWaitFailed = "waiting for the command failed, command ended: ";
+inline constexpr AsciiText kCommandMalformed = "command malformed, not run: ";
+inline constexpr AsciiText kCommandNotEnded =
+    "command not ended in time, it or what it started may still run: ";
 inline constexpr AsciiText kRunnerFailureSeam = " Error: ";
 // Every step's text, for the reader.
-inline constexpr std::array<std::string_view, 6> kRunnerFailures = {
+inline constexpr std::array<std::string_view, 8> kRunnerFailures = {
     kOutputNotCreated.utf8(), kOutputNotOwnFile.utf8(), kCommandNotStarted.utf8(),
-    kJobNotMade.utf8(),       kJobNotJoined.utf8(),     kWaitFailed.utf8()};
+    kJobNotMade.utf8(),       kJobNotJoined.utf8(),     kWaitFailed.utf8(),
+    kCommandMalformed.utf8(), kCommandNotEnded.utf8()};
 
 // --- The files. ---
 // Where the tool writes them, as the reader names it to a customer, in Windows' spelling: below
@@ -106,18 +112,40 @@ inline std::string logFolderBelowLocalAppData() {
 }
 inline constexpr AsciiText kLogFileName = "DiagnosticApp.log";
 
-// A network command writes its output into file in the log folder: command "\"" folder "\\" file
-// "\"" (the fourth has no blank before ">").
+// A network command: program runs with arguments, its output into file in the log folder. The log
+// shows it as command "\"" folder "\\" file "\"" (the fourth has no blank before ">").
 struct NetworkCommand {
-  std::string_view command;
+  std::string_view command;  // as shown: the program and its arguments, then ">"
   std::string_view file;
+  std::string_view program;
+  std::span<const std::string_view> arguments;
 };
+inline constexpr std::string_view kRouteArguments[] = {"-r"};
+inline constexpr std::string_view kConnectionArguments[] = {"-a", "-o"};
+inline constexpr std::string_view kFirewallStateArguments[] = {"firewall", "show", "state"};
+inline constexpr std::string_view kFirewallConfigArguments[] = {"firewall", "show", "config"};
 inline constexpr std::array<NetworkCommand, 4> kNetworkCommands = {{
-    {"netstat.exe -r >", "netstat1.log"},
-    {"netstat.exe -a -o >", "netstat2.log"},
-    {"netsh firewall show state >", "netstat3.log"},
-    {"netsh firewall show config>", "netstat4.log"},
+    {"netstat.exe -r >", "netstat1.log", "netstat.exe", kRouteArguments},
+    {"netstat.exe -a -o >", "netstat2.log", "netstat.exe", kConnectionArguments},
+    {"netsh firewall show state >", "netstat3.log", "netsh", kFirewallStateArguments},
+    {"netsh firewall show config>", "netstat4.log", "netsh", kFirewallConfigArguments},
 }};
+// The shown command is its program and arguments, one blank between, then ">" with or without a
+// blank: the two spellings cannot drift apart.
+constexpr bool showsItsWords(const NetworkCommand& network) {
+  std::string_view rest = network.command;
+  const auto take = [&rest](std::string_view word) {
+    if (rest.substr(0, word.size()) != word) return false;
+    rest.remove_prefix(word.size());
+    return true;
+  };
+  if (!take(network.program)) return false;
+  for (const std::string_view argument : network.arguments) {
+    if (!take(" ") || !take(argument)) return false;
+  }
+  return rest == " >" || rest == ">";
+}
+static_assert(std::all_of(kNetworkCommands.begin(), kNetworkCommands.end(), showsItsWords));
 inline constexpr std::size_t kConnectionsCommand = 1;  // netstat -a -o: ports and process ids
 inline constexpr std::string_view kConnectionsFileName = kNetworkCommands[kConnectionsCommand].file;
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <string>
 
-#include "command_interpreter.h"
+#include "command_runner.h"
 #include "file_system.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
-#include "testing/command_interpreter_test_programs.h"
+#include "testing/command_runner_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -23,7 +23,7 @@ using testing::kAmpleLimits;
 // test makes the write end of a pipe inheritable and names its value to a program (built beside
 // this test) that cmd starts; cmd hands on what it inherited. What that program writes into the
 // handle would arrive at the pipe's read end.
-TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
+TEST(CommandRunnerWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   SECURITY_ATTRIBUTES inheritable = {sizeof inheritable, nullptr, TRUE};
   HANDLE readEnd = nullptr;
   HANDLE writeEnd = nullptr;
@@ -36,10 +36,11 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
   ASSERT_TRUE(fs::exists(writer));
   TavrinDesk::testing::TempFolder temporary;
   const fs::path output = temporary.path() / "out.log";
-  runCommandLine("cmd /c " + utf8Text(writer) + " " +
-                     std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd)) + " > \"" +
-                     utf8Text(output) + "\"",
-                 kAmpleLimits);
+  runCommand(testing::commandInto({"cmd",
+                                   {"/c", utf8Text(writer),
+                                    std::to_string(reinterpret_cast<std::uintptr_t>(writeEnd))}},
+                                  utf8Text(output)),
+             kAmpleLimits);
 
   EXPECT_EQ(TavrinDesk::testing::readFile(output), "ran");
   DWORD available = 0;  // while the test holds the write end, the pipe stays open
@@ -50,13 +51,13 @@ TEST(CommandInterpreterWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
 }
 
 // The program starts in the system folder, not in the tool's current folder (usually Downloads).
-TEST(CommandInterpreterWindows, ProgramStartsInTheSystemFolder) {
+TEST(CommandRunnerWindows, ProgramStartsInTheSystemFolder) {
   wchar_t system[MAX_PATH + 1] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);
   ASSERT_GT(length, 0u);
   TavrinDesk::testing::TempFolder temporary;
   const fs::path output = temporary.path() / "cd.log";
-  runCommandLine("cmd /c cd > \"" + utf8Text(output) + "\"", kAmpleLimits);
+  runCommand(testing::commandInto({"cmd", {"/c", "cd"}}, utf8Text(output)), kAmpleLimits);
   EXPECT_EQ(TavrinDesk::testing::readFile(output),
             utf8Text(fs::path(std::wstring(system, length))) + "\r\n");
 }

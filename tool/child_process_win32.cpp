@@ -8,8 +8,8 @@
 //
 // The program's standard output is a pipe that the tool reads and writes into the file, up to the
 // output limit, so the file never grows past it. The tool's end of the pipe is read with
-// overlapped calls: one thread waits for the program, its output and the time limit at once, and
-// no read outlives the run.
+// overlapped calls: one wait sees the program's end and its output at once, and no read outlives
+// the run.
 #include <windows.h>
 
 #include <algorithm>
@@ -19,30 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "command_interpreter.h"
+#include "child_process.h"
 #include "output_cap.h"
-#include "redirected_command.h"
 #include "tavrin/handle_kinds_win32.h"
-#include "tavrin/own_file.h"
 #include "tavrin/path.h"
 #include "tavrin/text_conversion.h"
 
 namespace DiagnosticApp {
 namespace {
 
+using TavrinDesk::AttributeList;
 using TavrinDesk::KernelObject;
-
-using Clock = std::chrono::steady_clock;
-
-// How long a program that was ended may take to go.
-constexpr std::chrono::seconds kEndingBound{10};
-// Once the program is ended, how long its pipe may stay silent before the tool stops reading it
-// (something outside the job may still hold it open).
-constexpr std::chrono::milliseconds kSilenceBound{500};
 // Holds neither INVALID_HANDLE_VALUE nor nullptr, so what any call gives can be held as it is.
 using Handle = TavrinDesk::ScopedHandle<KernelObject>;
-
-using TavrinDesk::AttributeList;
 
 std::wstring systemDirectory() {
   wchar_t path[MAX_PATH + 1] = {};
@@ -89,86 +78,6 @@ OutputPipe makeOutputPipe() {
   return pipe;
 }
 
-// The command's output on its way into the file, one overlapped read at a time.
-class OutputCopy {
- public:
-  OutputCopy(HANDLE pipe, HANDLE file, std::uint64_t limit)
-      : pipe_(pipe),
-        file_(file),
-        cap_(limit),
-        buffer_(kOutputChunk),
-        done_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {
-    if (done_.valid()) startRead();
-  }
-  OutputCopy(const OutputCopy&) = delete;
-  OutputCopy& operator=(const OutputCopy&) = delete;
-  // A read still under way is cancelled and waited for: it writes into this object.
-  ~OutputCopy() {
-    if (!reading_) return;
-    DWORD length = 0;
-    CancelIoEx(pipe_, &overlapped_);
-    GetOverlappedResult(pipe_, &overlapped_, &length, TRUE);
-  }
-
-  bool reading() const { return reading_; }
-  bool capPassed() const { return cap_.passed(); }
-  HANDLE readDone() const { return done_.get(); }
-
-  // Once readDone() is signalled: writes what the cap admits into the file, starts the next read.
-  void finishRead() {
-    DWORD length = 0;
-    const bool read = GetOverlappedResult(pipe_, &overlapped_, &length, FALSE) != 0;
-    reading_ = false;
-    if (!read) return;  // the pipe ended (no writer is left) or failed: nothing more comes
-    writeAll(cap_.admit(length));
-    if (!cap_.passed()) startRead();
-  }
-
-  // What is left once the program was ended: read until the pipe ends, the cap is passed, the
-  // pipe stays silent for kSilenceBound or kEndingBound has passed.
-  void drain() {
-    const auto deadline = Clock::now() + kEndingBound;
-    while (reading_) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
-      if (WaitForSingleObject(done_.get(), milliseconds(std::min(left, kSilenceBound))) !=
-          WAIT_OBJECT_0)
-        return;  // the destructor cancels the read
-      finishRead();
-    }
-  }
-
- private:
-  void startRead() {
-    ResetEvent(done_.get());
-    overlapped_ = OVERLAPPED{};
-    overlapped_.hEvent = done_.get();
-    // Done at once or under way: either way the event is signalled when it is done.
-    reading_ = ReadFile(pipe_, buffer_.data(), static_cast<DWORD>(buffer_.size()), nullptr,
-                        &overlapped_) != 0 ||
-               GetLastError() == ERROR_IO_PENDING;
-  }
-
-  // A failed write (a full disk) loses the output, as the program's own write would have.
-  void writeAll(DWORD length) {
-    for (DWORD done = 0; done < length;) {
-      DWORD written = 0;
-      if (!WriteFile(file_, buffer_.data() + done, length - done, &written, nullptr) ||
-          written == 0)
-        return;
-      done += written;
-    }
-  }
-
-  HANDLE pipe_;
-  HANDLE file_;
-  OutputCap cap_;
-  std::vector<char> buffer_;
-  Handle done_;
-  OVERLAPPED overlapped_ = {};
-  bool reading_ = false;
-};
-
 // An inheritable copy of one of the tool's standard handles (which need not be inheritable
 // themselves); none when the tool has no such handle.
 Handle inheritableStandardHandle(DWORD which) {
@@ -191,64 +100,122 @@ DWORD endProcessesWithLastHandle(HANDLE job) {
              : GetLastError();
 }
 
-enum class Watched { Ended, TimeLimit, OutputLimit, WaitFailed };
+}  // namespace
 
-// Copies the program's output into its file until the program ends, its output passes the limit
-// or the time limit comes.
-Watched watch(HANDLE process, OutputCopy& output, std::chrono::milliseconds time,
-              DWORD& errorCode) {
-  const auto deadline = Clock::now() + time;
-  for (;;) {
-    if (output.capPassed()) return Watched::OutputLimit;
-    const HANDLE waited[] = {process, output.readDone()};
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::max<Clock::duration>(deadline - Clock::now(), Clock::duration::zero()));
-    switch (WaitForMultipleObjects(output.reading() ? 2 : 1, waited, FALSE, milliseconds(left))) {
-      case WAIT_OBJECT_0:
-        return Watched::Ended;
-      case WAIT_OBJECT_0 + 1:
-        output.finishRead();
-        break;
-      case WAIT_TIMEOUT:
-        return Watched::TimeLimit;
-      default:
-        errorCode = GetLastError();
-        return Watched::WaitFailed;
-    }
+int invalidArgumentCode() { return ERROR_INVALID_PARAMETER; }
+
+TavrinDesk::OwnFile openCommandOutput(const std::string& path) {
+  return TavrinDesk::openOwnFile(TavrinDesk::utf8ToWide(path.c_str()),
+                                 TavrinDesk::OwnFileUse::Replace);
+}
+
+void writeCommandOutput(const TavrinDesk::OwnFile& output, std::span<const char> bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    DWORD written = 0;
+    if (!WriteFile(output.file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done),
+                   &written, nullptr) ||
+        written == 0)
+      return;
+    done += written;
   }
 }
 
-}  // namespace
+// The members close in reverse order: the job (ending what is left in it) before the process.
+struct ChildProcess::State {
+  Handle process;
+  Handle job;
+  bool inJob = false;
+  Handle pipe;  // the read end
+  Handle done = Handle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::vector<char> buffer = std::vector<char>(kOutputChunk);
+  OVERLAPPED overlapped = {};
+  bool reading = false;    // a read is under way
+  bool pipeEnded = false;  // no read is started again
+  std::size_t length = 0;  // of the last chunk
 
-CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) {
-  CommandRun run;
-  const auto fail = [&run](RunnerStep step, DWORD code) {
-    run.failures.push_back({step, static_cast<int>(code)});
-  };
-  const RedirectedCommand command = parseRedirectedCommand(line);
-  if (command.words.empty() || command.outputPath.empty()) return run;
-  const TavrinDesk::OwnFile output = TavrinDesk::openOwnFile(
-      TavrinDesk::utf8ToWide(command.outputPath.c_str()), TavrinDesk::OwnFileUse::Replace);
-  if (!output.file.valid()) {  // as cmd: no file, no command
-    fail(output.refused ? RunnerStep::RefuseOutput : RunnerStep::CreateOutput,
-         static_cast<DWORD>(output.errorCode));
-    return run;
+  // A read under way writes into this object: it is cancelled and waited for.
+  ~State() {
+    if (!reading) return;
+    DWORD ignored = 0;
+    CancelIoEx(pipe.get(), &overlapped);
+    GetOverlappedResult(pipe.get(), &overlapped, &ignored, TRUE);
   }
 
+  // Starts the next read unless one is under way or the pipe ended; done is signalled when it is
+  // done, at once or later.
+  void startRead() {
+    if (reading || pipeEnded || !pipe.valid() || !done.valid()) return;
+    ResetEvent(done.get());
+    overlapped = OVERLAPPED{};
+    overlapped.hEvent = done.get();
+    reading = ReadFile(pipe.get(), buffer.data(), static_cast<DWORD>(buffer.size()), nullptr,
+                       &overlapped) != 0 ||
+              GetLastError() == ERROR_IO_PENDING;
+    pipeEnded = !reading;
+  }
+
+  // Once done is signalled.
+  ChildEvent finishRead() {
+    DWORD read = 0;
+    const bool succeeded = GetOverlappedResult(pipe.get(), &overlapped, &read, FALSE) != 0;
+    reading = false;
+    if (!succeeded) {  // the pipe ended (no writer is left) or failed: nothing more comes
+      pipeEnded = true;
+      return {ChildEvent::Kind::PipeEnded};
+    }
+    length = read;
+    return {ChildEvent::Kind::Output};
+  }
+
+  // Waits for the first of handles: the process, if given, then the read.
+  ChildEvent await(std::chrono::milliseconds bound, bool forEnd) {
+    startRead();
+    HANDLE waited[2] = {};
+    DWORD count = 0;
+    if (forEnd) waited[count++] = process.get();
+    if (reading) waited[count++] = done.get();
+    if (count == 0) return {ChildEvent::Kind::PipeEnded};
+    const DWORD result = WaitForMultipleObjects(count, waited, FALSE, milliseconds(bound));
+    if (result == WAIT_TIMEOUT) return {ChildEvent::Kind::Quiet};
+    if (result >= WAIT_OBJECT_0 && result < WAIT_OBJECT_0 + count) {
+      return waited[result - WAIT_OBJECT_0] == process.get() ? ChildEvent{ChildEvent::Kind::Ended}
+                                                             : finishRead();
+    }
+    return {ChildEvent::Kind::Failed, static_cast<int>(GetLastError())};
+  }
+};
+
+ChildProcess::ChildProcess() : state_(std::make_unique<State>()) {}
+
+ChildProcess::~ChildProcess() {
+  if (!state_->process.valid()) return;
+  if (!state_->inJob || !TerminateJobObject(state_->job.get(), ERROR_TIMEOUT))
+    TerminateProcess(state_->process.get(), ERROR_TIMEOUT);
+}
+
+bool ChildProcess::start(const Command& command, std::vector<RunnerFailure>& failures) {
+  const auto fail = [&failures](RunnerStep step, DWORD code) {
+    failures.push_back({step, static_cast<int>(code)});
+  };
   const std::wstring folder = systemDirectory();
-  const std::wstring program = programPath(command.words.front(), folder);
+  const std::wstring program = programPath(command.program, folder);
   if (program.empty()) {  // the file stays empty, as when cmd finds none
     fail(RunnerStep::Start, folder.empty() ? GetLastError() : ERROR_FILE_NOT_FOUND);
-    return run;
+    return false;
   }
+  // The words hold no blank nor quote (the runner checks), so none needs quoting.
   std::wstring commandLine = L"\"" + program + L"\"";
-  for (size_t i = 1; i < command.words.size(); ++i)
-    commandLine += L" " + TavrinDesk::utf8ToWide(command.words[i].c_str());
+  for (const auto& argument : command.arguments)
+    commandLine += L" " + TavrinDesk::utf8ToWide(argument.c_str());
 
   OutputPipe pipe = makeOutputPipe();
   if (!pipe.writeEnd.valid()) {
     fail(RunnerStep::Start, GetLastError());
-    return run;
+    return false;
+  }
+  if (!state_->done.valid()) {
+    fail(RunnerStep::Start, GetLastError());
+    return false;
   }
   const Handle input = inheritableStandardHandle(STD_INPUT_HANDLE);
   const Handle error = inheritableStandardHandle(STD_ERROR_HANDLE);
@@ -265,13 +232,13 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
   const auto list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listMemory.data());
   if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize)) {
     fail(RunnerStep::Start, GetLastError());
-    return run;
+    return false;
   }
   const TavrinDesk::ScopedHandle<AttributeList> initializedList(list);
   if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
                                  inheritedCount * sizeof(HANDLE), nullptr, nullptr)) {
     fail(RunnerStep::Start, GetLastError());
-    return run;
+    return false;
   }
 
   STARTUPINFOEXW startup = {};
@@ -287,52 +254,54 @@ CommandRun runCommandLine(const std::string& line, const CommandLimits& limits) 
                       EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, folder.c_str(),
                       &startup.StartupInfo, &started)) {
     fail(RunnerStep::Start, GetLastError());
-    return run;
+    return false;
   }
-  const Handle process(started.hProcess);
+  state_->process = Handle(started.hProcess);
   const Handle thread(started.hThread);
+  state_->pipe = std::move(pipe.readEnd);
   pipe.writeEnd = Handle();  // the pipe ends once the program and what it started are gone
-  const Handle job(CreateJobObjectW(nullptr, nullptr));
-  if (!job.valid()) {
+  state_->job = Handle(CreateJobObjectW(nullptr, nullptr));
+  if (!state_->job.valid()) {
     fail(RunnerStep::MakeGroup, GetLastError());
-  } else if (const DWORD code = endProcessesWithLastHandle(job.get()); code != 0) {
+  } else if (const DWORD code = endProcessesWithLastHandle(state_->job.get()); code != 0) {
     fail(RunnerStep::MakeGroup, code);
   }
-  bool inJob = false;
-  if (job.valid()) {
-    inJob = AssignProcessToJobObject(job.get(), process.get()) != 0;
-    if (!inJob) fail(RunnerStep::JoinGroup, GetLastError());
+  if (state_->job.valid()) {
+    state_->inJob = AssignProcessToJobObject(state_->job.get(), state_->process.get()) != 0;
+    if (!state_->inJob) fail(RunnerStep::JoinGroup, GetLastError());
   }
   if (ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
     fail(RunnerStep::Start, GetLastError());
-    TerminateProcess(process.get(), ERROR_TIMEOUT);
-    WaitForSingleObject(process.get(), milliseconds(kEndingBound));
-    return run;
+    return false;  // the runner ends it
   }
+  return true;
+}
 
-  OutputCopy copy(pipe.readEnd.get(), output.file.get(), limits.outputBytes);
-  DWORD waitError = 0;
-  switch (watch(process.get(), copy, limits.time, waitError)) {
-    case Watched::Ended:
-      break;
-    case Watched::TimeLimit:
-      run.end = CommandEnd::StoppedAtTimeLimit;
-      break;
-    case Watched::OutputLimit:
-      run.end = CommandEnd::StoppedAtOutputLimit;
-      break;
-    case Watched::WaitFailed:
-      fail(RunnerStep::Wait, waitError);
-      run.end = CommandEnd::StoppedAfterFailedWait;
-      break;
+ChildEvent ChildProcess::awaitEndOrOutput(std::chrono::milliseconds bound) {
+  return state_->await(bound, true);
+}
+
+ChildEvent ChildProcess::awaitOutput(std::chrono::milliseconds bound) {
+  return state_->await(bound, false);
+}
+
+std::span<const char> ChildProcess::output() const {
+  return {state_->buffer.data(), state_->length};
+}
+
+int ChildProcess::end(std::chrono::milliseconds bound) {
+  if (!state_->process.valid()) return 0;
+  // What the program left running goes now, as closing the job would end it.
+  if (!state_->inJob || !TerminateJobObject(state_->job.get(), ERROR_TIMEOUT))
+    TerminateProcess(state_->process.get(), ERROR_TIMEOUT);
+  switch (WaitForSingleObject(state_->process.get(), milliseconds(bound))) {
+    case WAIT_OBJECT_0:
+      return 0;
+    case WAIT_TIMEOUT:
+      return ERROR_TIMEOUT;
+    default:
+      return static_cast<int>(GetLastError());
   }
-  // Also after its own end: what it left running goes now, as closing the job would end it.
-  if (!inJob || !TerminateJobObject(job.get(), ERROR_TIMEOUT))
-    TerminateProcess(process.get(), ERROR_TIMEOUT);
-  WaitForSingleObject(process.get(), milliseconds(kEndingBound));
-  copy.drain();
-  if (run.end == CommandEnd::Done && copy.capPassed()) run.end = CommandEnd::StoppedAtOutputLimit;
-  return run;
 }
 
 }  // namespace DiagnosticApp

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
-#include "command_interpreter.h"
+#include "command_runner.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/testing/utf8_path.h"
-#include "testing/command_interpreter_test_programs.h"
+#include "testing/command_runner_test_programs.h"
 
 namespace DiagnosticApp {
 namespace {
@@ -23,21 +23,21 @@ using TavrinDesk::testing::readFile;
 using TavrinDesk::testing::TempFolder;
 using testing::kAmpleLimits;
 
-std::string redirected(const std::string& command, const fs::path& file) {
-  return command + " > \"" + TavrinDesk::testing::utf8Text(file) + "\"";
+Command into(const testing::ProgramCall& call, const fs::path& file) {
+  return testing::commandInto(call, TavrinDesk::testing::utf8Text(file));
 }
 
 // The program gets the three standard descriptors and no other: an inheritable descriptor of the
 // tool (here 5, as a leak was once seen) does not reach it. ls lists its own descriptors, among
 // them the one it reads the listing through, the lowest free: 3.
-TEST(CommandInterpreterPosix, ProgramGetsNoDescriptorBeyondTheStandardOnes) {
+TEST(CommandRunnerPosix, ProgramGetsNoDescriptorBeyondTheStandardOnes) {
   int pipeEnds[2];
   ASSERT_EQ(pipe(pipeEnds), 0);
   ASSERT_EQ(dup2(pipeEnds[1], 5), 5);
   ASSERT_EQ(fcntl(5, F_GETFD) & FD_CLOEXEC, 0);  // inheritable
   TempFolder temporary;
   const fs::path output = temporary.path() / "fds.log";
-  runCommandLine(redirected("ls /proc/self/fd", output), kAmpleLimits);
+  runCommand(into({"ls", {"/proc/self/fd"}}, output), kAmpleLimits);
   close(5);
   close(pipeEnds[0]);
   close(pipeEnds[1]);
@@ -46,7 +46,7 @@ TEST(CommandInterpreterPosix, ProgramGetsNoDescriptorBeyondTheStandardOnes) {
 
 // The program starts in the folder it was found in, as on Windows in the system folder, not in
 // the tool's current folder.
-TEST(CommandInterpreterPosix, ProgramStartsInItsOwnFolder) {
+TEST(CommandRunnerPosix, ProgramStartsInItsOwnFolder) {
   TempFolder programs;
   const fs::path folder = fs::canonical(programs.path());
   fs::create_symlink("/bin/pwd", folder / "pwd");
@@ -55,7 +55,7 @@ TEST(CommandInterpreterPosix, ProgramStartsInItsOwnFolder) {
   setenv("PATH", folder.c_str(), 1);
   TempFolder temporary;
   const fs::path output = temporary.path() / "pwd.log";
-  runCommandLine(redirected("pwd -P", output), kAmpleLimits);
+  runCommand(into({"pwd", {"-P"}}, output), kAmpleLimits);
   if (original != nullptr) {
     setenv("PATH", path.c_str(), 1);
   } else {
@@ -68,7 +68,7 @@ TEST(CommandInterpreterPosix, ProgramStartsInItsOwnFolder) {
 // descendant that left the command's process group and session (setsid), when the command ended
 // or was ended at its bound. The script starts the descendant, waits until it has written its
 // process id, then ends or runs on.
-TEST(CommandInterpreterPosix, WhatTheCommandStartedIsEndedWithIt) {
+TEST(CommandRunnerPosix, WhatTheCommandStartedIsEndedWithIt) {
   struct Case {
     const char* name;
     const char* starter;  // how the script starts the descendant
@@ -91,9 +91,9 @@ TEST(CommandInterpreterPosix, WhatTheCommandStartedIsEndedWithIt) {
         std::string(c.starter) + " sh -c 'echo $$ > \"$0\"; exec sleep 600' \"$1\" &\n" +
             "i=0; while [ ! -s \"$1\" ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n" +
             c.then + "\n");
-    const CommandRun run = runCommandLine(
-        redirected("sh " + script.string() + " " + pidFile.string(), temporary.path() / "out.log"),
-        {c.time, kAmpleLimits.outputBytes});
+    const CommandRun run =
+        runCommand(into({"sh", {script.string(), pidFile.string()}}, temporary.path() / "out.log"),
+                   {c.time, kAmpleLimits.outputBytes});
     EXPECT_EQ(run.end, c.end) << c.name;
     EXPECT_TRUE(run.failures.empty()) << c.name;
     const std::string pid = readFile(pidFile);

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "command_interpreter_test_programs.h"
+#include "command_runner_test_programs.h"
 #include "file_system.h"
 #include "tavrin/testing/utf8_path.h"
 
@@ -8,23 +8,24 @@ namespace DiagnosticApp {
 namespace testing {
 
 // cmd.exe from the system folder, named without its ".exe" as the tool names netsh.
-const char* const kPrintHi = "cmd /c echo hi";
+ProgramCall printHi() { return {"cmd", {"/c", "echo", "hi"}}; }
 const char* const kPrintedHi = "hi\r\n";
-const char* const kMakeFolder = "cmd /c mkdir";
+ProgramCall makeFolder() { return {"cmd", {"/c", "mkdir"}}; }
 namespace {
 // A program built beside the tests, started by cmd, so that ending the command must end cmd's
 // child too.
-std::string besideTheTests(const char* program) {
+ProgramCall besideTheTests(const char* program) {
   const auto self = getProgramPath();
   const auto folder = std::filesystem::path(self.value_or(L"")).parent_path();
-  return "cmd /c " + TavrinDesk::testing::utf8Text(folder / program);
+  return {"cmd", {"/c", TavrinDesk::testing::utf8Text(folder / program)}};
 }
 }  // namespace
 
-std::string neverEndingCommand() { return besideTheTests("never_ending_writer.exe"); }
+ProgramCall neverEnding() { return besideTheTests("never_ending_writer.exe"); }
 const char* const kPrintedStarted = "started\r\n";
-std::string floodingCommand() { return besideTheTests("flooding_writer.exe"); }
-const int kMissingFolderCode = 3;  // ERROR_PATH_NOT_FOUND
+ProgramCall flooding() { return besideTheTests("flooding_writer.exe"); }
+const int kMissingFolderCode = 3;     // ERROR_PATH_NOT_FOUND
+const int kInvalidArgumentCode = 87;  // ERROR_INVALID_PARAMETER
 int makeLink(const std::filesystem::path& target, const std::filesystem::path& path) {
   std::filesystem::create_hard_link(target, path);
   return 1142;  // ERROR_TOO_MANY_LINKS
