@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -364,6 +365,29 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
     EXPECT_EQ(result.code, c.code) << result.err;
     EXPECT_EQ(result.err.substr(0, c.errStart.size()), c.errStart);
     EXPECT_EQ(result.out, "");
+  }
+}
+
+// --version names the release and its commit (seven hex digits in a git checkout), before any
+// folder is read; --help lists it.
+TEST(SummaryApp, VersionAndHelpNeedNoFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string outPattern;
+  };
+  const Case cases[] = {
+      {{"--version"}, "DiagnosticSummary [0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9a-f]{7})?\n"},
+      {{"--version", "no/such/folder"},
+       "DiagnosticSummary [0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9a-f]{7})?\n"},
+      {{"--help"},
+       "Usage: DiagnosticSummary [^]*\n  --version +print the version with its commit[^]*"},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(c.args);
+    EXPECT_EQ(result.code, 0) << c.args.front();
+    EXPECT_TRUE(std::regex_match(result.out, std::regex(c.outPattern, std::regex::ECMAScript)))
+        << result.out;
+    EXPECT_EQ(result.err, "");
   }
 }
 
