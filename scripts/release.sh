@@ -94,21 +94,21 @@ mkdir -p "$dist" || die "cannot create $dist"
 crlf() { sed 's/\r$//; s/$/\r/'; }
 lf() { sed 's/\r$//'; }
 # stage FOLDER BUILD PROGRAM README ENDS [G3LOG_PREFIX]: dist/FOLDER/ with the program built in
-# BUILD, the README made from the template README and the notices derived from the program's link
-# map, their line ends made by ENDS (crlf or lf).
+# the build folder BUILD (PROGRAM: its path there), the README made from the template README and
+# the notices derived from the program's link map, their line ends made by ENDS (crlf or lf).
 stage() {
   local out="$dist/$1" build_dir=$2 program=$3 readme=$4 ends=$5 prefix=${6:-}
   mkdir "$out" || die "cannot create $out"
   cp "$build_dir/$program" "$out/" || die "no $program"
   sed "s/@VERSION@/$version/g" "$readme" | "$ends" >"$out/README.txt" || die "no README.txt for $program"
   bash release/notices.sh "$build_dir/${program%.exe}.map" "$build_dir" "$dist/notices.txt" ${prefix:+"$prefix"} ||
-    die "no third-party notices for $program: add what the link takes to release/notices.tsv"
+    die "no third-party notices for $(basename "$program"): add what the link takes to release/notices.tsv"
   "$ends" <"$dist/notices.txt" >"$out/THIRD-PARTY-NOTICES.txt" && rm "$dist/notices.txt"
 }
-stage "DiagnosticApp-$version" "$build/tool" DiagnosticApp.exe release/README.txt.in crlf "$g3log_prefix"
-stage "DiagnosticSummary-$version" "$build/summary" DiagnosticSummary.exe release/reader-README.txt.in crlf "$g3log_prefix"
+stage "DiagnosticApp-$version" "$build" tool/DiagnosticApp.exe release/README.txt.in crlf "$g3log_prefix"
+stage "DiagnosticSummary-$version" "$build" summary/DiagnosticSummary.exe release/reader-README.txt.in crlf "$g3log_prefix"
 linux_name="DiagnosticSummary-$version-linux-x86_64"
-stage "$linux_name" "$linux_build/summary" DiagnosticSummary release/reader-README.txt.in lf
+stage "$linux_name" "$linux_build" summary/DiagnosticSummary release/reader-README.txt.in lf
 programs=(DiagnosticApp DiagnosticSummary)
 
 # --- Signing. The password goes to osslsigncode through a pipe that only it reads, never as an
