@@ -5,8 +5,8 @@
 #include <string>
 
 #include "folder_summary.h"
-#include "product_version.h"
 #include "summary_report.h"
+#include "version_with_commit.h"
 
 namespace DiagnosticSummary {
 namespace {

@@ -114,7 +114,7 @@ done
 grep -q '@[A-Z]*@' "$readme" && fail "README.txt has an unfilled placeholder"
 # Its folder is where Explorer's Extract All puts the exe: in a folder named after the zip, the
 # zip's own folder inside it.
-grep -qF "\\${zip_name%.zip}\\$(cut -d/ -f1 <<<"$entries" | sort -u)"$'\r' "$readme" ||
+grep -qF "\\${zip_name%.zip}\\$(zipinfo -1 "$dist/$zip_name" | cut -d/ -f1 | sort -u)"$'\r' "$readme" ||
   fail "README.txt does not name the folder Extract All makes, ${zip_name%.zip}\\$name"
 for notices in "$dist/$name/THIRD-PARTY-NOTICES.txt" "$dist/$reader/THIRD-PARTY-NOTICES.txt"; do
   notices_lines=$(wc -l <"$notices")
