@@ -3,9 +3,9 @@
 # link took a member from and every object it loaded from outside the build, each found in
 # notices.tsv (beside this script) by the Debian package that ships it, by its place in the
 # build or by its place among the dependencies that scripts/setup.sh built (the build's
-# DIAGNOSTICAPP_DEPS); then, for each component, the files it was linked from and its licence text, and last
-# every licence text under /usr/share/common-licenses that those texts refer to (the reader's
-# Windows has no such folder). Anything in the link without a row, or a text that is missing,
+# DIAGNOSTICAPP_DEPS); then, for each component, the files it was linked from and its licence
+# text, and last every licence text under /usr/share/common-licenses that those texts refer to
+# (the user's Windows has no such folder). Anything in the link without a row, or a text that is missing,
 # stops it with the file named, and OUTPUT is not written: a newly linked library needs its
 # notice before the exe ships.
 # Usage: notices.sh MAP BUILD_DIR OUTPUT [G3LOG_PREFIX]
@@ -33,7 +33,8 @@ deps=$(sed -n 's/^DIAGNOSTICAPP_DEPS:PATH=//p' "$build/CMakeCache.txt" 2>/dev/nu
 [ -n "$deps" ] || die "no DIAGNOSTICAPP_DEPS in $build/CMakeCache.txt"
 
 # The inputs: archives that gave a member (the first section of the map, whose other lines, such
-# as GNU ld's notes on IFUNC symbols, name no member), and objects loaded by path (LOAD lines). The build's own objects are compiled from this repository.
+# as GNU ld's notes on IFUNC symbols, name no member), and objects loaded by path (LOAD lines).
+# The build's own objects are compiled from this repository.
 inputs=$(awk '
   /^Archive member included/ { members = 1; next }
   members && /^(Allocating common symbols|Discarded input sections|Memory Configuration)/ { members = 0 }
