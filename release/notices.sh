@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Writes the third-party notices of an exe from its link map (ld's -Map): every archive that the
 # link took a member from and every object it loaded from outside the build, each found in
-# notices.tsv (beside this script) by the Debian package that ships it or by its place in the
-# build; then, for each component, the files it was linked from and its licence text, and last
-# every licence text under /usr/share/common-licenses that those texts refer to (the reader's
-# Windows has no such folder). Anything in the link without a row, or a text that is missing,
+# notices.tsv (beside this script) by the Debian package that ships it, by its place in the
+# build or by its place among the dependencies that scripts/setup.sh built (the build's
+# DIAGNOSTICAPP_DEPS); then, for each component, the files it was linked from and its licence
+# text, and last every licence text under /usr/share/common-licenses that those texts refer to
+# (the user's Windows has no such folder). Anything in the link without a row, or a text that is missing,
 # stops it with the file named, and OUTPUT is not written: a newly linked library needs its
 # notice before the exe ships.
 # Usage: notices.sh MAP BUILD_DIR OUTPUT [G3LOG_PREFIX]
@@ -24,13 +25,20 @@ die() {
 }
 [ -s "$map" ] || die "no link map at $map"
 grep -q '^Archive member included' "$map" || die "$map is not a link map (no archive members)"
+# The program's name, as the link wrote it: OUTPUT(FILE FORMAT).
+exe=$(sed -n 's/^OUTPUT(\(.*\) [^ ]*)$/\1/p' "$map" | tail -n 1)
+[ -n "$exe" ] || die "$map names no output file"
+exe=$(basename "$exe")
+deps=$(sed -n 's/^DIAGNOSTICAPP_DEPS:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)
+[ -n "$deps" ] || die "no DIAGNOSTICAPP_DEPS in $build/CMakeCache.txt"
 
-# The inputs: archives that gave a member (the first section of the map), and objects loaded by
-# path (LOAD lines). The build's own objects are compiled from this repository.
+# The inputs: archives that gave a member (the first section of the map, whose other lines, such
+# as GNU ld's notes on IFUNC symbols, name no member), and objects loaded by path (LOAD lines).
+# The build's own objects are compiled from this repository.
 inputs=$(awk '
   /^Archive member included/ { members = 1; next }
   members && /^(Allocating common symbols|Discarded input sections|Memory Configuration)/ { members = 0 }
-  members && /^[^ \t]/ && match($0, /\.a\(/) { print substr($0, 1, RSTART + 1) }
+  members && match($0, /^[^ \t]+\.a\(/) { print substr($0, 1, RLENGTH - 1) }
   /^LOAD / { path = substr($0, 6); if (path !~ /\.a$/) print path }
 ' "$map" | sort -u)
 
@@ -43,6 +51,10 @@ key_of() {
   esac
   if [[ $absolute == "$build"/* ]]; then
     [[ $absolute == *.a ]] && echo "built:${absolute#"$build"/}"
+    return 0
+  fi
+  if [[ $absolute == "$deps"/* ]]; then
+    echo "deps:${absolute#"$deps"/}"
     return 0
   fi
   if [ -n "$g3log_prefix" ] && [[ $absolute == "$g3log_prefix"/* ]]; then
@@ -68,8 +80,8 @@ while IFS=$'\t' read -r key component text note; do
   note_of[$key]=${note:--}
 done <"$table"
 
-order=()  # components in the order of the table's first row for each
-declare -A seen=() missing=()
+order=()  # components in the order of the table's first row for each that is in the link
+declare -A seen_key=() missing=()
 while IFS= read -r input; do
   [ -n "$input" ] || continue
   key=$(key_of "$input")
@@ -90,8 +102,20 @@ while IFS= read -r input; do
     # The upstream version: without the epoch and the Debian revision.
     version=${package_version[$package]#*:}
     version_of[$component]=${version%-*}
+  elif [[ $key == deps:* && ${text_of[$key]} == deps:*/debian/copyright ]]; then
+    # Built from a Debian source package: its version is in the changelog beside the copyright.
+    source_tree=$deps/${text_of[$key]#deps:}
+    source_tree=${source_tree%/debian/copyright}
+    if [ -z "${packages_of[$component]:-}" ]; then
+      source_package=$(dpkg-parsechangelog -l "$source_tree/debian/changelog" -S Source) &&
+        source_version=$(dpkg-parsechangelog -l "$source_tree/debian/changelog" -S Version) ||
+        die "no Debian changelog in $source_tree"
+      packages_of[$component]="$source_package $source_version"$'\n'
+      version=${source_version#*:}
+      version_of[$component]=${version%-*}
+    fi
   fi
-  seen[$component]=1
+  seen_key[$key]=1
 done <<<"$inputs"
 
 if [ ${#missing[@]} -gt 0 ]; then
@@ -104,7 +128,7 @@ fi
 
 while IFS=$'\t' read -r key component text; do
   [[ -z $key || $key == \#* || $component == - ]] && continue
-  [ -n "${seen[$component]:-}" ] || continue
+  [ -n "${seen_key[$key]:-}" ] || continue
   [[ " ${order[*]} " == *" $key "* ]] && continue
   already=0
   for k in "${order[@]}"; do [ "${component_of[$k]}" = "$component" ] && already=1; done
@@ -116,6 +140,7 @@ licence_text() {
   local text=$1 file name
   [ "$text" = - ] && return 0
   file=${text%%#*}
+  [[ $file == deps:* ]] && file=$deps/${file#deps:}
   [ -r "$file" ] || die "licence text $file is missing (is its package installed?)"
   if [[ $text == *#* ]]; then
     name=${text#*#}
@@ -138,10 +163,15 @@ with_version() {
 
 # text_source TEXT: where a row's licence text comes from, in words.
 text_source() {
+  local file=${1%%#*}
+  if [[ $file == deps:*/debian/copyright ]]; then
+    file=${file%/debian/copyright}
+    file="debian/copyright of the ${file##*/} source package"
+  fi
   if [[ $1 == *#* ]]; then
-    echo "the paragraph \"License: ${1#*#}\" of Debian's ${1%%#*}"
+    echo "the paragraph \"License: ${1#*#}\" of Debian's $file"
   else
-    echo "Debian's $1, in full"
+    echo "Debian's $file, in full"
   fi
 }
 
@@ -166,8 +196,12 @@ rule='========================================================================'
     echo "$rule"
     echo "$number. $(with_version "$component" "$component")"
     echo "   Linked from: $(tr ' ' '\n' <<<"${files_of[$component]}" | sort -u | paste -sd' ')"
-    [ -z "${packages_of[$component]:-}" ] ||
+    if [[ $key == deps:* ]]; then
+      [ -z "${packages_of[$component]:-}" ] ||
+        echo "   Debian source package: ${packages_of[$component]%$'\n'}"
+    elif [ -n "${packages_of[$component]:-}" ]; then
       echo "   Debian packages: $(sort <<<"${packages_of[$component]%$'\n'}" | paste -sd, | sed 's/,/, /g')"
+    fi
     [ "${text_of[$key]}" = - ] || echo "   Copyright and licence: $(text_source "${text_of[$key]}")"
     [ "${note_of[$key]}" = - ] || fold -s -w 69 <<<"$(with_version "${note_of[$key]}" "$component")" |
       sed 's/ *$//; s/^/   /'
@@ -181,9 +215,9 @@ rule='========================================================================'
 
 licences=$(referenced_licences "$output.body") || exit 1
 {
-  echo "Third-party software in DiagnosticApp.exe"
+  echo "Third-party software in $exe"
   echo
-  echo "DiagnosticApp.exe is linked statically with the following third-party software;"
+  echo "$exe is linked statically with the following third-party software;"
   echo "nothing else in it comes from a third party:"
   echo
   number=0
@@ -192,12 +226,12 @@ licences=$(referenced_licences "$output.body") || exit 1
     echo "  $number. $(with_version "${component_of[$key]}" "${component_of[$key]}")"
   done | fold -s -w 72 | sed 's/ *$//; s/^\([^ ]\)/     \1/'
   echo
-  echo "Each section below names the library files that the exe was linked from and"
-  echo "the Debian packages that ship them, then gives the package's copyright file"
-  echo "as Debian ships it (in full, or only the licence that applies, as the section"
-  echo "says). A Debian copyright file covers a whole source package, with its"
-  echo "compilers, tools and documentation, so most of what it lists is not in"
-  echo "DiagnosticApp.exe: only the library files named under \"Linked from\" are."
+  fold -s -w 78 <<<"Each section below names the library files that the exe was linked from and \
+the Debian packages that ship them (or the Debian source package they were built from), then gives \
+the package's copyright file as Debian ships it (in full, or only the licence that applies, as the \
+section says). A Debian copyright file covers a whole source package, with its compilers, tools \
+and documentation, so most of what it lists is not in $exe: only the library files named under \
+\"Linked from\" are." | sed 's/ *$//'
   if [ -n "$licences" ]; then
     echo
     echo "These files refer to licence texts by their place on a Debian system,"

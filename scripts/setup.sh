@@ -16,6 +16,7 @@ packages=(
   icoutils libxml2-utils
   git zip unzip osslsigncode openssl
   zlib1g-dev libz-mingw-w64-dev libarchive-dev nlohmann-json3-dev
+  libzstd-dev
 )
 
 missing=()

@@ -37,7 +37,7 @@ libstdc++|libstdc++.a
 libgcc|libgcc.a
 libssp, which the stack protector links|libssp.a
 the runtime library exception|GCC RUNTIME LIBRARY EXCEPTION
-Boost|3. Boost 1.74 (Boost.ProgramOptions, and the header-only Boost libraries compiled into the tool)
+Boost|3. Boost 1.74 (Boost.ProgramOptions, and the header-only Boost libraries compiled into the exe)
 Boost.ProgramOptions' archive|libboost_program_options.a
 Boost's licence|Boost Software License - Version 1.0 - August 17th, 2003
 the GPL's version 3 and its link|GPL-3, referred to above as /usr/share/common-licenses/GPL-3 and /usr/share/common-licenses/GPL
@@ -93,7 +93,7 @@ while IFS='|' read -r line named; do
   fi
   [ ! -e "$scratch/out.txt" ] || fail "with \"$line\" in the link a notices file was written"
 done <<'CASES'
-/usr/lib/x86_64-linux-gnu/libc.a(printf.o)|package:libc6-dev
+/usr/lib/x86_64-linux-gnu/libgtest.a(gtest-all.cc.o)|package:libgtest-dev
 tool/libextra.a(extra.cpp.obj)|built:tool/libextra.a
 /opt/elsewhere/libfoo.a(foo.o)|unknown:/opt/elsewhere/libfoo.a
 LOAD /opt/elsewhere/startup.o|unknown:/opt/elsewhere/startup.o

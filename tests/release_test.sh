@@ -1,32 +1,43 @@
 #!/usr/bin/env bash
 # scripts/release.sh, as a support engineer runs it on a fresh clone of one commit: it makes the
-# zip and SHA256SUMS that sha256sum -c accepts, with the files a user needs in a fixed order, time
-# and permissions; the exe names no folder of the machine that built it; the release says that it
-# is unsigned. Another build of the commit in another folder, minutes apart, gives the same exe,
-# and the zip is made again byte for byte. That other build is the one this test belongs to
-# (TEST_EXE, built in the source folder's build folder) when the source folder holds no
-# uncommitted change; else a second fresh clone, in a folder of another length, makes its release.
-# Then one is signed with a throwaway certificate: the signature verifies, the release no longer
-# says unsigned, and the certificate's password appears nowhere: not in the output, not on any
-# command line. The signed exe is copied to SIGNED_COPY for signed_release_test.sh, which
-# runs it under Wine: this test runs no Windows program, so it needs no Wine prefix.
+# tool's zip and the reader's, the reader's Linux tarball and SHA256SUMS that sha256sum -c
+# accepts, each with the files its user needs in a fixed order, time and permissions; the
+# programs are stripped and name no folder of the machine that built them; the reader's exe has
+# the tool's PE flags and a version resource, its Linux build is statically linked and reads a
+# returned folder; the release says that it is unsigned. Another build of the commit in another
+# folder, minutes apart, gives the same programs, and the zips and the tarball are made again
+# byte for byte. That other build is the one this test belongs to (TEST_EXE and TEST_READER,
+# built in the source folder's build folder) when the source folder holds no uncommitted change;
+# else a second fresh clone, in a folder of another length, makes its release. Then one is
+# signed with a throwaway certificate: both signatures verify, the release no longer says
+# unsigned, and the certificate's password appears nowhere: not in the output, not on any
+# command line. The signed exes are copied to SIGNED_COPY and DiagnosticSummary.exe beside it
+# for signed_release_test.sh, which runs them under Wine: this test runs no Windows program, so
+# it needs no Wine prefix.
 # The commit is the source folder's tracked files as they are now (git stash create), so that
 # uncommitted changes are tested too.
-# Usage: release_test.sh SOURCE VERSION SIGNED_COPY [TEST_EXE]   (VERSION: the project's, e.g. 1.0.0)
+# Usage: release_test.sh SOURCE VERSION SIGNED_COPY [TEST_EXE TEST_READER]
+#   (VERSION: the project's, e.g. 1.0.0)
 set -uo pipefail
 source_dir=$(cd "$1" && pwd)
 version=$2
 signed_copy=$3
 test_exe=${4:-}
-rm -f "$signed_copy"
+test_reader=${5:-}
+signed_reader="$(dirname "$signed_copy")/DiagnosticSummary.exe"
+rm -f "$signed_copy" "$signed_reader"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-for program in git zip unzip zipinfo sha256sum strings openssl osslsigncode; do
+for program in git zip unzip zipinfo tar sha256sum strings openssl osslsigncode wrestool readelf; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
 name="DiagnosticApp-$version"
 zip_name="$name-win64.zip"
+reader="DiagnosticSummary-$version"
+reader_zip="$reader-win64.zip"
+linux="DiagnosticSummary-$version-linux-x86_64"
+tarball="$linux.tar.gz"
 
 commit=$(git -C "$source_dir" -c user.name=release-test -c user.email=release-test@localhost stash create) || { echo "FAIL: $source_dir is no git checkout"; exit 1; }
 committed=0
@@ -62,25 +73,31 @@ grep -q '^release: UNSIGNED: ' "$scratch/first.out" ||
   fail "the unsigned release does not say so: $(tail -n 3 "$scratch/first.out")"
 (cd "$dist" && sha256sum --quiet -c SHA256SUMS) || fail "sha256sum -c does not accept SHA256SUMS"
 listed=$(cut -d' ' -f3- "$dist/SHA256SUMS")
-[ "$listed" = "$zip_name"$'\n'"$name/DiagnosticApp.exe" ] || fail "SHA256SUMS lists"$'\n'"$listed"
+expected=$(printf '%s\n' "$zip_name" "$name/DiagnosticApp.exe" "$reader_zip" "$reader/DiagnosticSummary.exe" \
+  "$tarball" "$linux/DiagnosticSummary")
+[ "$listed" = "$expected" ] || fail "SHA256SUMS lists"$'\n'"$listed"
+(cd "$dist" && grep -F "$reader_zip" SHA256SUMS | sha256sum --quiet -c) || fail "sha256sum -c does not accept the reader's zip"
 
-# The zip: one folder, three files, in this order; read-only for group and others; all at the
+# Each zip: one folder, three files, in this order; read-only for group and others; all at the
 # commit's time (the zip keeps local time in even seconds, an odd one rounded up: read in UTC).
-entries=$(zipinfo -1 "$dist/$zip_name")
-expected="$name/"$'\n'"$name/DiagnosticApp.exe"$'\n'"$name/README.txt"$'\n'"$name/THIRD-PARTY-NOTICES.txt"
-[ "$entries" = "$expected" ] || fail "the zip holds"$'\n'"$entries"$'\n'"expected"$'\n'"$expected"
 moment=$(TZ=UTC date -d "@$((epoch + epoch % 2))" +%Y%m%d.%H%M%S)
-while read -r permissions _ _ _ _ _ when entry; do
-  case $entry in
-    */) [ "$permissions" = drwxr-xr-x ] || fail "$entry has permissions $permissions" ;;
-    *) [ "$permissions" = -rw-r--r-- ] || fail "$entry has permissions $permissions" ;;
-  esac
-  [ "$when" = "$moment" ] || fail "$entry is dated $when, expected the commit's $moment"
-done < <(TZ=UTC zipinfo -T "$dist/$zip_name" | grep "$name/")
 mkdir "$scratch/unzipped"
-unzip -q "$dist/$zip_name" -d "$scratch/unzipped"
-for file in DiagnosticApp.exe README.txt THIRD-PARTY-NOTICES.txt; do
-  cmp -s "$scratch/unzipped/$name/$file" "$dist/$name/$file" || fail "$file in the zip is not the one beside it"
+for pair in "$name DiagnosticApp.exe" "$reader DiagnosticSummary.exe"; do
+  read -r folder exe_name <<<"$pair"
+  entries=$(zipinfo -1 "$dist/$folder-win64.zip")
+  expected="$folder/"$'\n'"$folder/$exe_name"$'\n'"$folder/README.txt"$'\n'"$folder/THIRD-PARTY-NOTICES.txt"
+  [ "$entries" = "$expected" ] || fail "$folder-win64.zip holds"$'\n'"$entries"$'\n'"expected"$'\n'"$expected"
+  while read -r permissions _ _ _ _ _ when entry; do
+    case $entry in
+      */) [ "$permissions" = drwxr-xr-x ] || fail "$entry has permissions $permissions" ;;
+      *) [ "$permissions" = -rw-r--r-- ] || fail "$entry has permissions $permissions" ;;
+    esac
+    [ "$when" = "$moment" ] || fail "$entry is dated $when, expected the commit's $moment"
+  done < <(TZ=UTC zipinfo -T "$dist/$folder-win64.zip" | grep "$folder/")
+  unzip -q "$dist/$folder-win64.zip" -d "$scratch/unzipped"
+  for file in "$exe_name" README.txt THIRD-PARTY-NOTICES.txt; do
+    cmp -s "$scratch/unzipped/$folder/$file" "$dist/$folder/$file" || fail "$folder/$file in the zip is not the one beside it"
+  done
 done
 
 # README.txt for the user: Windows line ends, the version, the options, where the files are,
@@ -97,20 +114,92 @@ done
 grep -q '@[A-Z]*@' "$readme" && fail "README.txt has an unfilled placeholder"
 # Its folder is where Explorer's Extract All puts the exe: in a folder named after the zip, the
 # zip's own folder inside it.
-grep -qF "\\${zip_name%.zip}\\$(cut -d/ -f1 <<<"$entries" | sort -u)"$'\r' "$readme" ||
+grep -qF "\\${zip_name%.zip}\\$(zipinfo -1 "$dist/$zip_name" | cut -d/ -f1 | sort -u)"$'\r' "$readme" ||
   fail "README.txt does not name the folder Extract All makes, ${zip_name%.zip}\\$name"
-notices_lines=$(wc -l <"$dist/$name/THIRD-PARTY-NOTICES.txt")
-[ "$(grep -c $'\r$' "$dist/$name/THIRD-PARTY-NOTICES.txt")" -eq "$notices_lines" ] ||
-  fail "THIRD-PARTY-NOTICES.txt has lines without CRLF"
+for notices in "$dist/$name/THIRD-PARTY-NOTICES.txt" "$dist/$reader/THIRD-PARTY-NOTICES.txt"; do
+  notices_lines=$(wc -l <"$notices")
+  [ "$(grep -c $'\r$' "$notices")" -eq "$notices_lines" ] || fail "$notices has lines without CRLF"
+done
 
-# The exe: stripped, and no folder of this machine in it, as ASCII or UTF-16 text.
-exe="$dist/$name/DiagnosticApp.exe"
-symbols=$(x86_64-w64-mingw32-objdump -t "$exe" 2>&1)
-[[ $symbols == *"no symbols"* ]] || fail "the exe has a symbol table: $(head -c 300 <<<"$symbols")"
-strings -a "$exe" >"$scratch/strings"
-strings -a -el "$exe" >>"$scratch/strings"
+# The reader's README for support: Windows line ends, the version, how to run it and its options,
+# the verdicts, where the replies are kept, the exit codes, that it only reads; the folder that
+# Extract All makes.
+readme="$dist/$reader/README.txt"
+lines=$(wc -l <"$readme")
+crlf_lines=$(grep -c $'\r$' "$readme")
+[ "$lines" -gt 0 ] && [ "$crlf_lines" -eq "$lines" ] || fail "the reader's README.txt: $crlf_lines of $lines lines end in CRLF"
+for text in "DiagnosticSummary $version" "$reader-win64\\$reader" "Command Prompt" \
+  "drop the customer's folder or zip on DiagnosticSummary.exe" "--sub-port" "--req-port" "--json" \
+  "--runs N" "--full" "--version" ".7z, .tar, .tar.gz" "greeting " "refused " "not probed" \
+  "port-refused" "client-not-found" "summary/replies.cpp" "Exit codes" "sends nothing anywhere" \
+  "./DiagnosticSummary" "THIRD-PARTY-NOTICES.txt"; do
+  grep -qF -- "$text" "$readme" || fail "the reader's README.txt does not say \"$text\""
+done
+grep -q '@[A-Z]*@' "$readme" && fail "the reader's README.txt has an unfilled placeholder"
+# The reader's notices name the archive library and zlib.
+for text in "Third-party software in DiagnosticSummary.exe" ". libarchive 3." ". zlib 1." "Linked from: libarchive.a"; do
+  grep -qF "$text" "$dist/$reader/THIRD-PARTY-NOTICES.txt" || fail "the reader's notices do not say \"$text\""
+done
+
+# The exes: stripped, no debug sections, and no folder of this machine in them, as ASCII or UTF-16
+# text. The reader's has the tool's PE flags and a version resource and manifest.
+for exe in "$dist/$name/DiagnosticApp.exe" "$dist/$reader/DiagnosticSummary.exe"; do
+  exe_name=$(basename "$exe")
+  symbols=$(x86_64-w64-mingw32-objdump -t "$exe" 2>&1)
+  [[ $symbols == *"no symbols"* ]] || fail "$exe_name has a symbol table: $(head -c 300 <<<"$symbols")"
+  sections=$(x86_64-w64-mingw32-objdump -h "$exe" | grep -c '\.debug')
+  [ "$sections" -eq 0 ] || fail "$exe_name has $sections debug sections"
+  headers=$(x86_64-w64-mingw32-objdump -p "$exe")
+  for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT TERMINAL_SERVICE_AWARE; do
+    grep -qE "^[[:space:]]+$flag\$" <<<"$headers" || fail "$exe_name: the header lacks $flag"
+  done
+  resources=$(wrestool -l "$exe" | sed 's/ --language=.*//' | sort)
+  [ "$resources" = $'--type=16 --name=1\n--type=24 --name=1' ] || fail "$exe_name has the resources"$'\n'"$resources"
+  strings -a "$exe" >"$scratch/strings"
+  strings -a -el "$exe" >>"$scratch/strings"
+  for folder in "$scratch" "$source_dir" "$deps" "$HOME"; do
+    grep -qF "$folder" "$scratch/strings" && fail "$exe_name holds the build machine's folder $folder"
+  done
+done
+
+# --- The reader for Linux: one folder, its three files in this order, executable only the
+# program, owned by root, at the commit's time; statically linked, position-independent, stripped;
+# the same README as the zip's with Linux line ends; notices of its own link; it reads a folder.
+entries=$(TZ=UTC tar -tzvf "$dist/$tarball" --numeric-owner --full-time | awk '{ print $1, $2, $4, $5, $6 }')
+when=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
+expected=$(printf '%s\n' "drwxr-xr-x 0/0 $when $linux/" "-rwxr-xr-x 0/0 $when $linux/DiagnosticSummary" \
+  "-rw-r--r-- 0/0 $when $linux/README.txt" "-rw-r--r-- 0/0 $when $linux/THIRD-PARTY-NOTICES.txt")
+[ "$entries" = "$expected" ] ||
+  fail "$tarball holds"$'\n'"$entries"$'\n'"expected"$'\n'"$expected"
+mkdir "$scratch/untarred"
+tar -xzf "$dist/$tarball" -C "$scratch/untarred"
+for file in DiagnosticSummary README.txt THIRD-PARTY-NOTICES.txt; do
+  cmp -s "$scratch/untarred/$linux/$file" "$dist/$linux/$file" || fail "$linux/$file in the tarball is not the one beside it"
+done
+linux_reader="$dist/$linux/DiagnosticSummary"
+program_headers=$(readelf -lW "$linux_reader")
+dynamic=$(readelf -dW "$linux_reader")
+[[ $program_headers != *INTERP* && $dynamic != *NEEDED* ]] || fail "the Linux reader is not statically linked"
+[[ $(readelf -hW "$linux_reader") == *"DYN (Position-Independent Executable file)"* ]] ||
+  fail "the Linux reader is not position-independent"
+[[ $(readelf -SW "$linux_reader") != *" .symtab "* ]] || fail "the Linux reader has a symbol table"
+tr -d '\r' <"$readme" | cmp -s - "$dist/$linux/README.txt" ||
+  fail "the Linux README.txt is not the zip's with Linux line ends"
+grep -q $'\r' "$dist/$linux/README.txt" "$dist/$linux/THIRD-PARTY-NOTICES.txt" && fail "the Linux texts have CRLF line ends"
+for text in "Third-party software in DiagnosticSummary" ". GNU C Library 2." ". libarchive 3." ". zlib 1." \
+  "Linked from: libarchive.a" "Debian packages: libarchive-dev 3."; do
+  grep -qF "$text" "$dist/$linux/THIRD-PARTY-NOTICES.txt" || fail "the Linux reader's notices do not say \"$text\""
+done
+grep -qF "DiagnosticSummary.exe" "$dist/$linux/THIRD-PARTY-NOTICES.txt" && fail "the Linux reader's notices name the exe"
+commit_short=$(git -C "$first" rev-parse --short=7 HEAD)
+[ "$("$linux_reader" --version)" = "DiagnosticSummary $version+$commit_short" ] ||
+  fail "the Linux reader's --version says \"$("$linux_reader" --version 2>&1 | head -c 200)\""
+report=$("$linux_reader" "$source_dir/summary/testing/folders/client-desk" 2>&1)
+[[ $report == "Newest run: 1 of 1, started "*"client: found in C:\Program Files\Tavrin Desk"* ]] ||
+  fail "the Linux reader does not report a returned folder: $(head -c 300 <<<"$report")"
+strings -a "$linux_reader" >"$scratch/strings"
 for folder in "$scratch" "$source_dir" "$deps" "$HOME"; do
-  grep -qF "$folder" "$scratch/strings" && fail "the exe holds the build machine's folder $folder"
+  grep -qF "$folder" "$scratch/strings" && fail "the Linux reader holds the build machine's folder $folder"
 done
 
 # --- The same bytes from another build of the commit, in another folder, some minutes later.
@@ -118,9 +207,11 @@ if [ "$committed" = 1 ] && [ -n "$test_exe" ]; then
   # This build's exe is of the same commit: no tracked file differs from it.
   cmp -s "$test_exe" "$dist/$name/DiagnosticApp.exe" ||
     fail "the exe differs from $test_exe, this build's of the same commit (is that build current?)"
-  mkdir "$scratch/first-dist" && cp "$dist/$zip_name" "$dist/SHA256SUMS" "$scratch/first-dist/"
+  [ -z "$test_reader" ] || cmp -s "$test_reader" "$dist/$reader/DiagnosticSummary.exe" ||
+    fail "the reader's exe differs from $test_reader, this build's of the same commit"
+  mkdir "$scratch/first-dist" && cp "$dist/$zip_name" "$dist/$reader_zip" "$dist/$tarball" "$dist/SHA256SUMS" "$scratch/first-dist/"
   if release "$first" again; then
-    for file in "$zip_name" SHA256SUMS; do
+    for file in "$zip_name" "$reader_zip" "$tarball" SHA256SUMS; do
       cmp -s "$scratch/first-dist/$file" "$dist/$file" || fail "$file differs when made again"
     done
   else
@@ -131,7 +222,8 @@ if [ "$committed" = 1 ] && [ -n "$test_exe" ]; then
 else
   clone "$second" || { echo "FAIL: cannot clone $commit"; exit 1; }
   if release "$second" second; then
-    for file in "$zip_name" "$name/DiagnosticApp.exe" SHA256SUMS; do
+    for file in "$zip_name" "$name/DiagnosticApp.exe" "$reader_zip" "$reader/DiagnosticSummary.exe" \
+      "$tarball" "$linux/DiagnosticSummary" SHA256SUMS; do
       cmp -s "$dist/$file" "$second/dist/$file" || fail "$file differs between the two releases"
     done
   else
@@ -156,22 +248,29 @@ exec $(command -v osslsigncode) "\$@"
 WRAPPER
 chmod +x "$scratch/bin/osslsigncode"
 unsigned=$(sha256sum <"$signer/dist/$name/DiagnosticApp.exe")
+unsigned_reader=$(sha256sum <"$signer/dist/$reader/DiagnosticSummary.exe")
 
 DIAGNOSTICAPP_SIGN_PASSWORD="wrong-$password" PATH="$scratch/bin:$PATH" release "$signer" wrong --sign "$scratch/cert.pfx" &&
   fail "the release went on with a wrong password"
-grep -q "signing failed" "$scratch/wrong.out" || fail "with a wrong password the release does not say signing failed"
+grep -q "signing DiagnosticApp.exe failed" "$scratch/wrong.out" || fail "with a wrong password the release does not say signing failed"
 
 if DIAGNOSTICAPP_SIGN_PASSWORD=$password PATH="$scratch/bin:$PATH" release "$signer" signed --sign "$scratch/cert.pfx"; then
   signed="$signer/dist/$name/DiagnosticApp.exe"
+  signed_summary="$signer/dist/$reader/DiagnosticSummary.exe"
   grep -q UNSIGNED "$scratch/signed.out" && fail "the signed release says that it is unsigned"
   [ "$(sha256sum <"$signed")" != "$unsigned" ] || fail "the signed exe is the unsigned one"
-  osslsigncode verify -CAfile "$scratch/cert.pem" -in "$signed" >"$scratch/verify.out" 2>&1 ||
-    fail "osslsigncode verify does not accept the signed exe: $(cat "$scratch/verify.out")"
+  [ "$(sha256sum <"$signed_summary")" != "$unsigned_reader" ] || fail "the signed reader is the unsigned one"
+  for exe in "$signed" "$signed_summary"; do
+    osslsigncode verify -CAfile "$scratch/cert.pem" -in "$exe" >"$scratch/verify.out" 2>&1 ||
+      fail "osslsigncode verify does not accept the signed $(basename "$exe"): $(cat "$scratch/verify.out")"
+  done
   (cd "$signer/dist" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not hold the signed files"
   unzip -p "$signer/dist/$zip_name" "$name/DiagnosticApp.exe" | cmp -s - "$signed" ||
     fail "the zip does not hold the signed exe"
-  mkdir -p "$(dirname "$signed_copy")" && cp "$signed" "$signed_copy" ||
-    fail "cannot copy the signed exe to $signed_copy"
+  unzip -p "$signer/dist/$reader_zip" "$reader/DiagnosticSummary.exe" | cmp -s - "$signed_summary" ||
+    fail "the reader's zip does not hold the signed reader"
+  mkdir -p "$(dirname "$signed_copy")" && cp "$signed" "$signed_copy" && cp "$signed_summary" "$signed_reader" ||
+    fail "cannot copy the signed exes to $(dirname "$signed_copy")"
 else
   cat "$scratch/signed.out"
   fail "the signed release failed"
@@ -182,4 +281,6 @@ for output in "$scratch/wrong.out" "$scratch/signed.out" "$scratch/osslsigncode.
 done
 
 digest=$(sha256sum <"$dist/$zip_name" | cut -c1-16)
-finish release "$zip_name reproducible ($digest...), signed and verified"
+reader_digest=$(sha256sum <"$dist/$reader_zip" | cut -c1-16)
+tarball_digest=$(sha256sum <"$dist/$tarball" | cut -c1-16)
+finish release "$zip_name ($digest...), $reader_zip ($reader_digest...) and $tarball ($tarball_digest...) reproducible, signed and verified"

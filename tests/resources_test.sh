@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# The Windows build carries a version resource (what Windows shows under the file's Properties)
-# and an application manifest, read back from the built file; and with them it still starts.
-# Usage: resources_test.sh TOOL.exe VERSION SOURCE G3LOG [RUNNER...]
-#   VERSION: the project's, e.g. 1.0.0; SOURCE: the source folder, whose commit the product version
-#   names; G3LOG: stand-in or installed, the g3log the exe is built on
+# The Windows build's tool and reader carry a version resource (what Windows shows under the
+# file's Properties) and an application manifest, read back from the built file; and with them
+# each still starts.
+# Usage: resources_test.sh EXE VERSION SOURCE COMMENTS [RUNNER...]
+#   EXE: DiagnosticApp.exe or DiagnosticSummary.exe; VERSION: the project's, e.g. 1.0.0; SOURCE:
+#   the source folder, whose commit the product version names; COMMENTS: what the Comments name,
+#   for the tool stand-in or installed (the g3log it is built on), for the reader
+#   archive=INCLUDE_DIR (the libarchive whose archive.h is in INCLUDE_DIR, and mingw's zlib)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 exe=$1
 version=$2
 source_dir=$3
-g3log=$4
+comments_kind=$4
 shift 4
 runner=("$@")
 source "$here/tool_environment.sh"
-for program in wrestool xmllint iconv; do
+for program in wrestool xmllint iconv x86_64-w64-mingw32-cpp; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
 # Exactly one version resource (type 16) and one manifest (type 24) with id 1, the one Windows
@@ -59,27 +62,45 @@ fi
 
 # The texts: each a String entry of type 1 (text), its key, a NUL, padding to 32 bits, the value
 # and a NUL.
+name=$(basename "$exe" .exe)
+case $name in
+  DiagnosticApp) description="Tavrin Desk diagnostics collector" ;;
+  DiagnosticSummary) description="Reader of returned DiagnosticApp log folders" ;;
+  *) fail "no texts known for $name" ;;
+esac
 while IFS='|' read -r key value; do
   pattern=" 0001 $(utf16 "$key") 0000( 0000)? $(utf16 "$value") 0000 "
   [[ $words =~ $pattern ]] || fail "no $key \"$value\" in the version resource"
 done <<TEXTS
 CompanyName|Tavrin
 LegalCopyright|Copyright (C) 2026 Tavrin
-ProductName|DiagnosticApp
-FileDescription|Tavrin Desk diagnostics collector
+ProductName|$name
+FileDescription|$description
 ProductVersion|$product_version
 FileVersion|$version
-OriginalFilename|DiagnosticApp.exe
+OriginalFilename|$name.exe
 TEXTS
-# The Comments say which g3log the exe is built on: the stand-in, or an installed one by name.
+# The tool's Comments say which g3log it is built on: the stand-in, or an installed one by name;
+# the reader's, the libarchive and zlib versions, as their headers give them to the compiler.
 comments=" 0001 $(utf16 Comments) 0000( 0000)? "
 stand_in="$comments$(utf16 "g3log stand-in") 0000 "
 installed="$comments$(utf16 "g3log ")( [0-9a-f]{4})+ 0000 "
-if [ "$g3log" = stand-in ]; then
-  [[ $words =~ $stand_in ]] || fail "the Comments in the version resource do not say \"g3log stand-in\""
-elif [[ $words =~ $stand_in || ! $words =~ $installed ]]; then
-  fail "the Comments in the version resource do not name an installed g3log"
-fi
+case $comments_kind in
+  stand-in)
+    [[ $words =~ $stand_in ]] || fail "the Comments in the version resource do not say \"g3log stand-in\"" ;;
+  installed)
+    [[ $words =~ $stand_in || ! $words =~ $installed ]] &&
+      fail "the Comments in the version resource do not name an installed g3log" ;;
+  archive=*)
+    read -r archive_version zlib_version < <(printf '#include <archive.h>\n#include <zlib.h>\nARCHIVE_VERSION_ONLY_STRING ZLIB_VERSION\n' |
+      x86_64-w64-mingw32-cpp -P -I "${comments_kind#archive=}" - 2>/dev/null | tail -n 1 | tr -d '"')
+    expected="libarchive $archive_version, zlib $zlib_version"
+    [[ $expected =~ ^libarchive\ [0-9.]+,\ zlib\ [0-9.]+$ ]] || fail "the headers give no versions: $expected"
+    pattern="$comments$(utf16 "$expected") 0000 "
+    [[ $words =~ $pattern ]] ||
+      fail "the Comments in the version resource do not say \"$expected\"" ;;
+  *) fail "COMMENTS is $comments_kind, not stand-in, installed or archive=INCLUDE_DIR" ;;
+esac
 
 # Windows shows the texts of the block named after the language and code page that the
 # Translation entry (type 0, binary) announces; a block under any other name stays unseen.
@@ -109,12 +130,21 @@ else
   fail "the manifest is not well-formed XML"
 fi
 
-# --- With both resources the program still starts: --help prints the options and exits 1.
+# --- With both resources the program still starts: the tool, given --help, prints the options
+# and exits 1; the reader, given --version, prints its version with the commit and exits 0.
 tool=$exe
-run_tool --help
-[ "$code" -eq 1 ] || fail "--help exited with $code, expected 1"
-cat "$scratch/stdout" "$scratch/stderr" | cmp -s - "$here/help.txt" ||
-  fail "--help printed something else than the options"
+if [ "$name" = DiagnosticApp ]; then
+  run_tool --help
+  [ "$code" -eq 1 ] || fail "--help exited with $code, expected 1"
+  cat "$scratch/stdout" "$scratch/stderr" | cmp -s - "$here/help.txt" ||
+    fail "--help printed something else than the options"
+else
+  run_tool --version
+  [ "$code" -eq 0 ] || fail "--version exited with $code, expected 0"
+  printf 'DiagnosticSummary %s\n' "$product_version" | cmp -s - "$scratch/stdout" ||
+    fail "--version printed \"$(head -c 200 "$scratch/stdout")\", expected \"DiagnosticSummary $product_version\""
+  [ ! -s "$scratch/stderr" ] || fail "--version wrote to standard error: $(head -c 200 "$scratch/stderr")"
+fi
 
-echo "resources: version $product_version on the g3log $g3log, manifest asInvoker, Windows 10 and 11"
+echo "resources: $name version $product_version ($comments_kind), manifest asInvoker, Windows 10 and 11"
 finish resources

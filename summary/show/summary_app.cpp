@@ -7,6 +7,7 @@
 #include "decide/folder_summary.h"
 #include "diagnosticlog/log_texts.h"
 #include "show/summary_report.h"
+#include "version_with_commit.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -46,8 +47,10 @@ std::filesystem::path pathOfUtf8(const std::string& text) {
 
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
   po::options_description options("Options");
-  options.add_options()("help", "print this help")("json", "report as JSON (every run and entry)")(
-      "runs", po::value<long long>(), "show only the newest N runs")(
+  options.add_options()("help", "print this help")(
+      "version", "print the version with its commit, e.g. 1.0.0+1a2b3c4")(
+      "json", "report as JSON (every run and entry)")("runs", po::value<long long>(),
+                                                      "show only the newest N runs")(
       "full", "show every entry of a long listing")(
       "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
       "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
@@ -64,6 +67,10 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   }
   if (values.count("help") != 0) {
     out << usage() << options;
+    return 0;
+  }
+  if (values.count("version") != 0) {
+    out << "DiagnosticSummary " << DIAGNOSTICAPP_PRODUCT_VERSION << "\n";
     return 0;
   }
   if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");

@@ -9,8 +9,8 @@
 namespace DiagnosticSummary {
 
 // The arguments are UTF-8, and so is what is written to out and err.
-// 0: the folder was read (even when it held nothing), or --help; 1: the folder cannot be read;
-// 2: the command line was not accepted.
+// 0: the folder was read (even when it held nothing), or --help or --version; 1: the folder cannot
+// be read; 2: the command line was not accepted.
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
 }  // namespace DiagnosticSummary

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +429,29 @@ TEST(SummaryApp, HelpNamesTheToolsLogFolder) {
       "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
   EXPECT_EQ(result.out.substr(0, start.size()), start);
   EXPECT_EQ(result.err, "");
+}
+
+// --version names the release and its commit (seven hex digits in a git checkout), before any
+// folder is read; --help lists it.
+TEST(SummaryApp, VersionAndHelpNeedNoFolder) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string outPattern;
+  };
+  const Case cases[] = {
+      {{"--version"}, "DiagnosticSummary [0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9a-f]{7})?\n"},
+      {{"--version", "no/such/folder"},
+       "DiagnosticSummary [0-9]+\\.[0-9]+\\.[0-9]+(\\+[0-9a-f]{7})?\n"},
+      {{"--help"},
+       "Usage: DiagnosticSummary [^]*\n  --version +print the version with its commit[^]*"},
+  };
+  for (const auto& c : cases) {
+    const Result result = run(c.args);
+    EXPECT_EQ(result.code, 0) << c.args.front();
+    EXPECT_TRUE(std::regex_match(result.out, std::regex(c.outPattern, std::regex::ECMAScript)))
+        << result.out;
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 // Of a log beyond the bound only its end is read, from its first whole line: the newest run is
