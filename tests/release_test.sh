@@ -131,7 +131,7 @@ crlf_lines=$(grep -c $'\r$' "$readme")
 for text in "DiagnosticSummary $version" "$reader-win64\\$reader" "Command Prompt" \
   "drop the customer's folder or zip on DiagnosticSummary.exe" "--sub-port" "--req-port" "--json" \
   "--runs N" "--full" "--version" ".7z, .tar, .tar.gz" "greeting " "refused " "not probed" \
-  "port-refused" "client-not-found" "summary/replies.cpp" "Exit codes" "sends nothing anywhere" \
+  "port-refused" "client-not-found" "summary/decide/replies.cpp" "Exit codes" "sends nothing anywhere" \
   "./DiagnosticSummary" "THIRD-PARTY-NOTICES.txt"; do
   grep -qF -- "$text" "$readme" || fail "the reader's README.txt does not say \"$text\""
 done
