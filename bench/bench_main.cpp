@@ -79,6 +79,11 @@ void printSummary(const SummaryReporter& r) {
     std::printf("                               spdlog median %6.0f ns  p99 %7.0f ns\n",
                 counter(r, "CallerCostPerStatement", "spdlog_median_ns"),
                 counter(r, "CallerCostPerStatement", "spdlog_p99_ns"));
+    std::printf(
+        "           spdlog, its queue never full: median %6.0f ns  p99 %7.0f ns   ours/it %.2f\n",
+        counter(r, "CallerCostPerStatement", "spdlog_nowait_median_ns"),
+        counter(r, "CallerCostPerStatement", "spdlog_nowait_p99_ns"),
+        counter(r, "CallerCostPerStatement", "ours_over_spdlog_nowait"));
   }
   if (has("ThroughputMillionLines")) {
     const char* b = "ThroughputMillionLines";
