@@ -56,14 +56,17 @@ if(WIN32)
 else()
   if(DIAGNOSTICAPP_STATIC_READER)
     # Debian's static archives: Boost's, and libarchive's with those of the libraries that the
-    # parts the reader uses call (its zip reader takes zstd; nettle for encrypted entries).
+    # parts the reader uses call (its zip reader takes zstd). Nettle, which decrypts encrypted
+    # entries, is LGPL like the C library: both stay shared, so that a user can replace them.
     set(Boost_USE_STATIC_LIBS ON)
     find_library(LibArchive_LIBRARY NAMES libarchive.a REQUIRED)
     set(archive_needs "")
-    foreach(library zstd nettle lzma bz2 z)
+    foreach(library zstd lzma bz2 z)
       find_library(static_${library} NAMES lib${library}.a REQUIRED)
       list(APPEND archive_needs "${static_${library}}")
     endforeach()
+    find_library(shared_nettle NAMES libnettle.so REQUIRED)
+    list(APPEND archive_needs "${shared_nettle}")
   endif()
   find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
   find_package(GTest REQUIRED)

@@ -7,7 +7,9 @@
 # text, and last every licence text under /usr/share/common-licenses that those texts refer to
 # (the user's Windows has no such folder). Anything in the link without a row, or a text that is missing,
 # stops it with the file named, and OUTPUT is not written: a newly linked library needs its
-# notice before the exe ships.
+# notice before the exe ships. Shared libraries the link loaded are not in the program and need
+# no row: the opening names those it needs at run time (from its dynamic section), each with the
+# newest symbol version it takes from it and the Debian package that holds it.
 # Usage: notices.sh MAP BUILD_DIR OUTPUT [G3LOG_PREFIX]
 #   G3LOG_PREFIX: where the installed g3log of the build lives; its archives are installed:FILE.
 set -uo pipefail
@@ -26,21 +28,23 @@ die() {
 [ -s "$map" ] || die "no link map at $map"
 grep -q '^Archive member included' "$map" || die "$map is not a link map (no archive members)"
 # The program's name, as the link wrote it: OUTPUT(FILE FORMAT).
-exe=$(sed -n 's/^OUTPUT(\(.*\) [^ ]*)$/\1/p' "$map" | tail -n 1)
-[ -n "$exe" ] || die "$map names no output file"
-exe=$(basename "$exe")
+program=$(sed -n 's/^OUTPUT(\(.*\) [^ ]*)$/\1/p' "$map" | tail -n 1)
+[ -n "$program" ] || die "$map names no output file"
+exe=$(basename "$program")
 deps=$(sed -n 's/^DIAGNOSTICAPP_DEPS:PATH=//p' "$build/CMakeCache.txt" 2>/dev/null)
 [ -n "$deps" ] || die "no DIAGNOSTICAPP_DEPS in $build/CMakeCache.txt"
 
 # The inputs: archives that gave a member (the first section of the map, whose other lines, such
 # as GNU ld's notes on IFUNC symbols, name no member), and objects loaded by path (LOAD lines).
-# The build's own objects are compiled from this repository.
+# The build's own objects are compiled from this repository. Shared libraries (NAME.so, and
+# NAME.so.N that a linker script such as libc.so loads) apart.
 inputs=$(awk '
   /^Archive member included/ { members = 1; next }
   members && /^(Allocating common symbols|Discarded input sections|Memory Configuration)/ { members = 0 }
   members && match($0, /^[^ \t]+\.a\(/) { print substr($0, 1, RLENGTH - 1) }
-  /^LOAD / { path = substr($0, 6); if (path !~ /\.a$/) print path }
+  /^LOAD / { path = substr($0, 6); if (path !~ /\.a$/ && path !~ /\.so(\.[0-9]+)*$/) print path }
 ' "$map" | sort -u)
+shared=$(awk '/^LOAD / { path = substr($0, 6); if (path ~ /\.so(\.[0-9]+)*$/) print path }' "$map" | sort -u)
 
 # key_of PATH: the row key of one input, or nothing for the build's own objects.
 key_of() {
@@ -135,6 +139,40 @@ while IFS=$'\t' read -r key component text; do
   [ "$already" -eq 0 ] && order+=("$key")
 done <"$table"
 
+# The shared libraries the program needs at run time, one "SONAME<TAB>NEWEST VERSION<TAB>PACKAGE"
+# a line in the order of its dynamic section: the newest of the symbol versions it takes from
+# the library (what the system's copy must have at least), and the package of the file that the
+# link loaded for it.
+needs=""
+if [ -n "$shared" ]; then
+  [[ $program == /* ]] || program=$build/$program
+  command -v readelf >/dev/null || die "readelf is missing (binutils)"
+  dynamic=$(readelf -dW "$program") || die "cannot read the dynamic section of $program"
+  versions=$(readelf -VW "$program") || die "cannot read the symbol versions of $program"
+  declare -A file_of=()
+  while IFS= read -r path; do
+    [[ $path == /* ]] || path=$build/$path
+    soname=$(readelf -dW "$path" 2>/dev/null | sed -n 's/.*(SONAME) *Library soname: \[\(.*\)\]$/\1/p')
+    [ -n "$soname" ] && file_of[$soname]=$path  # a linker script has none
+  done <<<"$shared"
+  while IFS= read -r soname; do
+    [ -n "$soname" ] || continue
+    [ -n "${file_of[$soname]:-}" ] || die "$exe needs $soname, which the link map does not load"
+    newest=$(awk -v soname="$soname" '
+      / File: / { for (i = 1; i < NF; i++) if ($i == "File:") inside = ($(i + 1) == soname); next }
+      inside && / Name: / { for (i = 1; i < NF; i++) if ($i == "Name:") print $(i + 1) }
+    ' <<<"$versions" | sort -V | tail -n 1)
+    # The file itself, not the development package's link to it (libnettle.so): in the folder as
+    # written, which dpkg knows (/lib is a link to /usr/lib), then resolved.
+    file=$(realpath -e "${file_of[$soname]}") || die "${file_of[$soname]} is missing"
+    package=$(dpkg-query -S "$(dirname "${file_of[$soname]}")/$(basename "$file")" 2>/dev/null ||
+      dpkg-query -S "$file" 2>/dev/null) ||
+      die "no Debian package holds ${file_of[$soname]} ($soname)"
+    package=${package%%:*}
+    needs+="$soname"$'\t'"${newest:--}"$'\t'"$package"$'\n'
+  done < <(sed -n 's/.*(NEEDED) *Shared library: \[\(.*\)\]$/\1/p' <<<"$dynamic")
+fi
+
 # licence_text TEXT: the text a row names.
 licence_text() {
   local text=$1 file name
@@ -226,6 +264,21 @@ licences=$(referenced_licences "$output.body") || exit 1
     echo "  $number. $(with_version "${component_of[$key]}" "${component_of[$key]}")"
   done | fold -s -w 72 | sed 's/ *$//; s/^\([^ ]\)/     \1/'
   echo
+  if [ -n "$needs" ]; then
+    fold -s -w 78 <<<"At run time $exe also needs these shared libraries of the system, which are \
+not part of it and do not come with it (each with the newest symbol version it needs, and the \
+Debian package that has it):" | sed 's/ *$//'
+    echo
+    while IFS=$'\t' read -r soname newest package; do
+      [ -n "$soname" ] || continue
+      if [ "$newest" = - ]; then
+        echo "  $soname (Debian's $package)"
+      else
+        echo "  $soname, version $newest or newer (Debian's $package)"
+      fi
+    done <<<"$needs"
+    echo
+  fi
   fold -s -w 78 <<<"Each section below names the library files that the exe was linked from and \
 the Debian packages that ship them (or the Debian source package they were built from), then gives \
 the package's copyright file as Debian ships it (in full, or only the licence that applies, as the \

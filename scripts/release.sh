@@ -4,8 +4,9 @@
 #                                                stripped Windows exe, README.txt and
 #                                                THIRD-PARTY-NOTICES.txt
 #   dist/DiagnosticSummary-<version>-win64.zip  the same for the reader, DiagnosticSummary-<version>/
-#   dist/DiagnosticSummary-<version>-linux-x86_64.tar.gz  the reader for Linux, statically linked,
-#                                                in a folder of that name
+#   dist/DiagnosticSummary-<version>-linux-x86_64.tar.gz  the reader for Linux, linked statically
+#                                                but for the C library and Nettle, in a folder
+#                                                of that name
 #   dist/DiagnosticApp-<version>/, ...           the same files, unpacked
 #   dist/SHA256SUMS                              the hashes of the zips, the tarball and the three
 #                                                programs, for sha256sum -c
@@ -78,8 +79,8 @@ cmake --build "$build" --target DiagnosticApp DiagnosticSummary -j2 || die "buil
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
 
-# --- The reader for Linux: the POSIX release build, linked statically with Debian's archives, on
-# the g3log stand-in (an installed g3log given is a Windows build).
+# --- The reader for Linux: the POSIX release build, linked with Debian's archives but for the C
+# library and Nettle, on the g3log stand-in (an installed g3log given is a Windows build).
 linux_build="$top/build/release-linux"
 cmake -S "$top" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
   -DDIAGNOSTICAPP_TESTS=OFF -DDIAGNOSTICAPP_STATIC_READER=ON -DDIAGNOSTICAPP_USE_INSTALLED_G3LOG=OFF \

@@ -3,8 +3,9 @@
 # tool's zip and the reader's, the reader's Linux tarball and SHA256SUMS that sha256sum -c
 # accepts, each with the files its user needs in a fixed order, time and permissions; the
 # programs are stripped and name no folder of the machine that built them; the reader's exe has
-# the tool's PE flags and a version resource, its Linux build is statically linked and reads a
-# returned folder; the release says that it is unsigned. Another build of the commit in another
+# the tool's PE flags and a version resource, its Linux build takes only the C library and Nettle
+# from the system, as its README and notices say, and reads a returned folder and zip; the
+# release says that it is unsigned. Another build of the commit in another
 # folder, minutes apart, gives the same programs, and the zips and the tarball are made again
 # byte for byte. That other build is the one this test belongs to (TEST_EXE and TEST_READER,
 # built in the source folder's build folder) when the source folder holds no uncommitted change;
@@ -29,7 +30,7 @@ rm -f "$signed_copy" "$signed_reader"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
-for program in git zip unzip zipinfo tar sha256sum strings openssl osslsigncode wrestool readelf; do
+for program in git zip unzip zipinfo tar sha256sum strings openssl osslsigncode wrestool readelf objdump; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
 name="DiagnosticApp-$version"
@@ -163,8 +164,10 @@ for exe in "$dist/$name/DiagnosticApp.exe" "$dist/$reader/DiagnosticSummary.exe"
 done
 
 # --- The reader for Linux: one folder, its three files in this order, executable only the
-# program, owned by root, at the commit's time; statically linked, position-independent, stripped;
-# the same README as the zip's with Linux line ends; notices of its own link; it reads a folder.
+# program, owned by root, at the commit's time; position-independent, stripped, and linked
+# statically but for the C library and Nettle, whose LGPL lets the user replace them; the same
+# README as the zip's with Linux line ends; notices of its own link that name those two; it reads
+# a folder and a zip.
 entries=$(TZ=UTC tar -tzvf "$dist/$tarball" --numeric-owner --full-time | awk '{ print $1, $2, $4, $5, $6 }')
 when=$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S')
 expected=$(printf '%s\n' "drwxr-xr-x 0/0 $when $linux/" "-rwxr-xr-x 0/0 $when $linux/DiagnosticSummary" \
@@ -177,19 +180,32 @@ for file in DiagnosticSummary README.txt THIRD-PARTY-NOTICES.txt; do
   cmp -s "$scratch/untarred/$linux/$file" "$dist/$linux/$file" || fail "$linux/$file in the tarball is not the one beside it"
 done
 linux_reader="$dist/$linux/DiagnosticSummary"
-program_headers=$(readelf -lW "$linux_reader")
-dynamic=$(readelf -dW "$linux_reader")
-[[ $program_headers != *INTERP* && $dynamic != *NEEDED* ]] || fail "the Linux reader is not statically linked"
+needed=$(readelf -dW "$linux_reader" | sed -n 's/.*(NEEDED) *Shared library: \[\(.*\)\]$/\1/p' | sort | paste -sd' ')
+[ "$needed" = "ld-linux-x86-64.so.2 libc.so.6 libnettle.so.8" ] ||
+  fail "the Linux reader needs the shared libraries \"$needed\", expected glibc's and Nettle's only"
+[[ $(readelf -lW "$linux_reader") == *"[Requesting program interpreter: /lib64/ld-linux-x86-64.so.2]"* ]] ||
+  fail "the Linux reader does not start through glibc's loader"
+# The newest glibc it needs is the one its README and notices name (a newer Debian would raise it).
+newest_glibc=$(objdump -T "$linux_reader" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n 1)
+[ "$newest_glibc" = GLIBC_2.36 ] || fail "the Linux reader needs $newest_glibc, its README says glibc 2.36"
 [[ $(readelf -hW "$linux_reader") == *"DYN (Position-Independent Executable file)"* ]] ||
   fail "the Linux reader is not position-independent"
 [[ $(readelf -SW "$linux_reader") != *" .symtab "* ]] || fail "the Linux reader has a symbol table"
 tr -d '\r' <"$readme" | cmp -s - "$dist/$linux/README.txt" ||
   fail "the Linux README.txt is not the zip's with Linux line ends"
 grep -q $'\r' "$dist/$linux/README.txt" "$dist/$linux/THIRD-PARTY-NOTICES.txt" && fail "the Linux texts have CRLF line ends"
+grep -qF "C library, glibc 2.36 or newer, and Nettle (libnettle.so.8" <<<"$(tr -s ' \n' ' ' <"$dist/$linux/README.txt")" ||
+  fail "the Linux README.txt does not name the shared libraries the reader needs"
 for text in "Third-party software in DiagnosticSummary" ". GNU C Library 2." ". libarchive 3." ". zlib 1." \
-  "Linked from: libarchive.a" "Debian packages: libarchive-dev 3."; do
+  "Linked from: libarchive.a" "Debian packages: libarchive-dev 3." "Linked from: Scrt1.o crti.o crtn.o" \
+  "  libnettle.so.8, version NETTLE_8 or newer (Debian's libnettle8)" \
+  "  libc.so.6, version GLIBC_2.36 or newer (Debian's libc6)" \
+  "  ld-linux-x86-64.so.2, version GLIBC_2.3 or newer (Debian's libc6)"; do
   grep -qF "$text" "$dist/$linux/THIRD-PARTY-NOTICES.txt" || fail "the Linux reader's notices do not say \"$text\""
 done
+# Nettle and the C library stay shared: no section says the program was linked from their files.
+grep -qE "Linked from: .*(libnettle|libc\.a|libc\.so|libm)" "$dist/$linux/THIRD-PARTY-NOTICES.txt" &&
+  fail "the Linux reader's notices say a shared library was linked into it"
 grep -qF "DiagnosticSummary.exe" "$dist/$linux/THIRD-PARTY-NOTICES.txt" && fail "the Linux reader's notices name the exe"
 commit_short=$(git -C "$first" rev-parse --short=7 HEAD)
 [ "$("$linux_reader" --version)" = "DiagnosticSummary $version+$commit_short" ] ||
@@ -197,6 +213,9 @@ commit_short=$(git -C "$first" rev-parse --short=7 HEAD)
 report=$("$linux_reader" "$source_dir/summary/testing/folders/client-desk" 2>&1)
 [[ $report == "Newest run: 1 of 1, started "*"client: found in C:\Program Files\Tavrin Desk"* ]] ||
   fail "the Linux reader does not report a returned folder: $(head -c 300 <<<"$report")"
+report=$("$linux_reader" "$source_dir/summary/testing/zips/greeting-lzma.zip" 2>&1)
+[[ $report == "Newest run: 1 of 1, started "*"client: found in C:\Program Files (x86)\Tavrin Desk"* ]] ||
+  fail "the Linux reader does not report a returned zip: $(head -c 300 <<<"$report")"
 strings -a "$linux_reader" >"$scratch/strings"
 for folder in "$scratch" "$source_dir" "$deps" "$HOME"; do
   grep -qF "$folder" "$scratch/strings" && fail "the Linux reader holds the build machine's folder $folder"
