@@ -102,7 +102,7 @@ stage() {
   mkdir "$out" || die "cannot create $out"
   cp "$build_dir/$program" "$out/" || die "no $program"
   sed "s/@VERSION@/$version/g" "$readme" | "$ends" >"$out/README.txt" || die "no README.txt for $program"
-  bash release/notices.sh "$build_dir/${program%.exe}.map" "$build_dir" "$dist/notices.txt" ${prefix:+"$prefix"} ||
+  python3 release/notices.py "$build_dir/${program%.exe}.map" "$build_dir" "$dist/notices.txt" ${prefix:+"$prefix"} ||
     die "no third-party notices for $(basename "$program"): add what the link takes to release/notices.tsv"
   "$ends" <"$dist/notices.txt" >"$out/THIRD-PARTY-NOTICES.txt" && rm "$dist/notices.txt"
 }
