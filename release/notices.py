@@ -152,7 +152,7 @@ def text_source(text):
     """Where a row's licence text comes from, in words."""
     path = text.split("#", 1)[0]
     if path.startswith("deps:") and path.endswith("/debian/copyright"):
-        tree = path[: -len("/debian/copyright")]
+        tree = path[len("deps:") : -len("/debian/copyright")]
         path = f"debian/copyright of the {tree.rsplit('/', 1)[-1]} source package"
     if "#" in text:
         return f'the paragraph "License: {text.split("#", 1)[1]}" of Debian\'s {path}'
@@ -279,7 +279,7 @@ def notices(map_path, build, g3log_prefix, table_path):
             if f"{package} {version}" not in component.packages:
                 component.packages.append(f"{package} {version}")
             component.version = upstream(version)
-        elif key.startswith("deps:") and re.fullmatch(r"deps:.*/debian/copyright", row.text):
+        elif key.startswith("deps:") and re.fullmatch(r"deps:.*/debian/copyright", row.text.split("#", 1)[0]):
             if not component.packages:
                 # Built from a Debian source package: its version is in the changelog beside the
                 # copyright.
