@@ -43,7 +43,12 @@ class Row:
 class Component:
     files: set = field(default_factory=set)
     packages: list = field(default_factory=list)  # "NAME VERSION", in the order first linked
-    version: str = ""
+    version: str = ""  # the upstream version of its package
+
+    def named(self, text):
+        """TEXT with {version} as the component's version, so that a heading cannot name
+        another release than the one linked."""
+        return text.replace("{version}", self.version)
 
 
 def read_table(path):
@@ -181,7 +186,8 @@ def newest_versions(versions):
             library = words[words.index("File:") + 1]
         elif "Name:" in words[:-1] and library:
             name = words[words.index("Name:") + 1]
-            natural = [(text, int(number or -1)) for text, number in re.findall(r"(\D*)(\d*)", name)]
+            parts = re.findall(r"(\D*)(\d*)", name)
+            natural = [(text, int(number or -1)) for text, number in parts]
             if library not in newest or natural > newest[library][0]:
                 newest[library] = (natural, name)
     return {library: name for library, (_, name) in newest.items()}
@@ -198,19 +204,23 @@ def shared_needs(program, shared, build):
     loaded = {}
     for path in shared:
         path = os.path.join(build, path)
-        soname = re.search(r"\(SONAME\) *Library soname: \[(.*)\]$", run("readelf", "-dW", path) or "", re.M)
+        own = run("readelf", "-dW", path) or ""
+        soname = re.search(r"\(SONAME\) *Library soname: \[(.*)\]$", own, re.M)
         if soname:  # a linker script such as libc.so has none
             loaded[soname.group(1)] = path
     newest = newest_versions(versions)
     needs = []
     for soname in re.findall(r"\(NEEDED\) *Shared library: \[(.*)\]$", dynamic, re.M):
         if soname not in loaded:
-            raise NoticeError(f"{os.path.basename(program)} needs {soname}, which the link map does not load")
+            raise NoticeError(
+                f"{os.path.basename(program)} needs {soname}, which the link map does not load"
+            )
         written = loaded[soname]
         if not os.path.exists(written):
             raise NoticeError(f"{written} is missing")
         # The file itself, not the development package's link to it (libnettle.so).
-        package = package_of(os.path.join(os.path.dirname(written), os.path.basename(os.path.realpath(written))))
+        file = os.path.basename(os.path.realpath(written))
+        package = package_of(os.path.join(os.path.dirname(written), file))
         if not package:
             raise NoticeError(f"no Debian package holds {written} ({soname})")
         needs.append((soname, newest.get(soname, "-"), package))
@@ -221,17 +231,19 @@ def referenced_licences(body):
     """Each licence text under /usr/share/common-licenses that BODY names, in the order of first
     mention: {the file it resolves to: [the names that lead to it]}."""
     targets = {}
-    for name in dict.fromkeys(re.findall(re.escape(COMMON_LICENCES) + r"[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]", body)):
+    named = re.findall(re.escape(COMMON_LICENCES) + r"[A-Za-z0-9.+_-]*[A-Za-z0-9+_-]", body)
+    for name in dict.fromkeys(named):
         try:
             target = os.path.realpath(name, strict=True)
         except OSError:
-            raise NoticeError(f"licence text {name} is missing (is base-files installed?)") from None
+            missing = f"licence text {name} is missing (is base-files installed?)"
+            raise NoticeError(missing) from None
         targets.setdefault(target, []).append(name)
     return targets
 
 
-def notices(map_path, build, g3log_prefix, table_path):
-    """The notices of the program that MAP links, as text."""
+def read_link(map_path, build):
+    """The map's text, the program it names and the build's DIAGNOSTICAPP_DEPS."""
     try:
         with open(map_path, encoding="utf-8", errors="surrogateescape") as source:
             map_text = source.read()
@@ -244,22 +256,24 @@ def notices(map_path, build, g3log_prefix, table_path):
     outputs = re.findall(r"^OUTPUT\((.*) [^ ]*\)$", map_text, re.M)
     if not outputs:
         raise NoticeError(f"{map_path} names no output file")
-    program, exe = outputs[-1], os.path.basename(outputs[-1])
     try:
         with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
-            deps = re.findall(r"^DIAGNOSTICAPP_DEPS:PATH=(.*)$", cache.read(), re.M)
+            deps = re.findall(r"^DIAGNOSTICAPP_DEPS:PATH=(.+)$", cache.read(), re.M)
     except OSError:
         deps = []
-    if not deps or not deps[0]:
+    if not deps:
         raise NoticeError(f"no DIAGNOSTICAPP_DEPS in {build}/CMakeCache.txt")
-    deps = deps[0]
+    return map_text, outputs[-1], deps[0]
 
+
+def linked(inputs, table_path, where):
+    """The components the inputs come from, and for each the first of its rows in the table.
+    WHERE: (build, deps, g3log_prefix)."""
     rows = read_table(table_path)
     row_of = {row.key: row for row in rows}
-    inputs, shared = link_inputs(map_text)
     components, seen, missing = {}, set(), []
     for path in inputs:
-        key = key_of(path, build, deps, g3log_prefix)
+        key = key_of(path, *where)
         if key is None:
             continue
         if key not in row_of:
@@ -279,103 +293,123 @@ def notices(map_path, build, g3log_prefix, table_path):
             if f"{package} {version}" not in component.packages:
                 component.packages.append(f"{package} {version}")
             component.version = upstream(version)
-        elif key.startswith("deps:") and re.fullmatch(r"deps:.*/debian/copyright", row.text.split("#", 1)[0]):
-            if not component.packages:
-                # Built from a Debian source package: its version is in the changelog beside the
-                # copyright.
-                changelog = licence_file(row.text, deps)[: -len("copyright")] + "changelog"
-                source = run("dpkg-parsechangelog", "-l", changelog, "-S", "Source")
-                version = run("dpkg-parsechangelog", "-l", changelog, "-S", "Version")
-                if not source or not version:
-                    raise NoticeError(f"no Debian changelog in {os.path.dirname(os.path.dirname(changelog))}")
-                component.packages.append(f"{source.strip()} {version.strip()}")
-                component.version = upstream(version.strip())
+        elif key.startswith("deps:") and not component.packages and re.fullmatch(
+            r"deps:.*/debian/copyright", row.text.split("#", 1)[0]
+        ):
+            # Built from a Debian source package: its version is in the changelog beside the
+            # copyright.
+            changelog = licence_file(row.text, where[1])[: -len("copyright")] + "changelog"
+            fields = [
+                run("dpkg-parsechangelog", "-l", changelog, "-S", name)
+                for name in ("Source", "Version")
+            ]
+            if None in fields:
+                tree = os.path.dirname(os.path.dirname(changelog))
+                raise NoticeError(f"no Debian changelog in {tree}")
+            source, version = (field.strip() for field in fields)
+            component.packages.append(f"{source} {version}")
+            component.version = upstream(version)
     if missing:
         raise NoticeError(
             f"linked into the exe, but with no row in {table_path}:\n"
             + "\n".join("  " + entry for entry in sorted(missing))
         )
-
-    # One section for each component in the link, in the order of its first row in the table.
     sections = []
     for row in rows:
         if row.key in seen and all(row.component != other.component for other in sections):
             sections.append(row)
+    return components, sections
 
-    def named(text, component):
-        # {version}: the upstream version of the component's package, so that a heading cannot
-        # name another release than the one linked.
-        return text.replace("{version}", components[component].version)
 
-    body = ""
-    for number, row in enumerate(sections, 1):
-        component = components[row.component]
-        lines = ["", RULE, f"{number}. {named(row.component, row.component)}"]
-        lines.append("   Linked from: " + " ".join(sorted(component.files)))
-        if row.key.startswith("deps:"):
-            if component.packages:
-                lines.append("   Debian source package: " + component.packages[0])
-        elif component.packages:
-            lines.append("   Debian packages: " + ", ".join(sorted(component.packages)))
-        if row.text != "-":
-            lines.append("   Copyright and licence: " + text_source(row.text))
-        if row.note != "-":
-            lines += ["   " + line for line in folded(named(row.note, row.component), 69)]
-        lines.append(RULE)
-        body += "\n".join(lines) + "\n"
-        if row.text != "-":
-            body += "\n" + licence_text(row.text, deps)
-    licences = referenced_licences(body)
+def section(number, row, component, deps):
+    """One component's section: its heading, where it came from, and its licence text."""
+    lines = ["", RULE, f"{number}. {component.named(row.component)}"]
+    lines.append("   Linked from: " + " ".join(sorted(component.files)))
+    if row.key.startswith("deps:"):
+        if component.packages:
+            lines.append("   Debian source package: " + component.packages[0])
+    elif component.packages:
+        lines.append("   Debian packages: " + ", ".join(sorted(component.packages)))
+    if row.text != "-":
+        lines.append("   Copyright and licence: " + text_source(row.text))
+    if row.note != "-":
+        lines += ["   " + line for line in folded(component.named(row.note), 69)]
+    lines.append(RULE)
+    text = "\n".join(lines) + "\n"
+    return text if row.text == "-" else text + "\n" + licence_text(row.text, deps)
 
-    text = [f"Third-party software in {exe}", ""]
-    text += [f"{exe} is linked statically with the following third-party software;"]
-    text += ["nothing else in it comes from a third party:", ""]
-    for number, row in enumerate(sections, 1):
-        lines = folded(f"  {number}. {named(row.component, row.component)}", 72)
-        text += ["     " + line if line[:1] not in ("", " ") else line for line in lines]
-    text.append("")
-    needs = shared_needs(os.path.join(build, program), shared, build) if shared else []
+
+def opening(exe, headings, needs, licences):
+    """What the notices begin with: the components, the shared libraries needed at run time,
+    and what the sections hold."""
+    lines = [f"Third-party software in {exe}", ""]
+    lines += [f"{exe} is linked statically with the following third-party software;"]
+    lines += ["nothing else in it comes from a third party:", ""]
+    for number, heading in enumerate(headings, 1):
+        for line in folded(f"  {number}. {heading}", 72):
+            lines.append(line if line[:1] in ("", " ") else "     " + line)
+    lines.append("")
     if needs:
-        text += folded(
-            f"At run time {exe} also needs these shared libraries of the system, which are not part "
-            "of it and do not come with it (each with the newest symbol version it needs, and the "
-            "Debian package that has it):",
+        lines += folded(
+            f"At run time {exe} also needs these shared libraries of the system, which are not "
+            "part of it and do not come with it (each with the newest symbol version it needs, "
+            "and the Debian package that has it):",
             78,
         )
-        text.append("")
+        lines.append("")
         for soname, newest, package in needs:
             since = "" if newest == "-" else f", version {newest} or newer"
-            text.append(f"  {soname}{since} (Debian's {package})")
-        text.append("")
-    text += folded(
-        "Each section below names the library files that the exe was linked from and the Debian "
-        "packages that ship them (or the Debian source package they were built from), then gives "
-        "the package's copyright file as Debian ships it (in full, or only the licence that "
-        "applies, as the section says). A Debian copyright file covers a whole source package, "
-        f"with its compilers, tools and documentation, so most of what it lists is not in {exe}: "
-        'only the library files named under "Linked from" are.',
+            lines.append(f"  {soname}{since} (Debian's {package})")
+        lines.append("")
+    lines += folded(
+        "Each section below names the library files that the exe was linked from and the "
+        "Debian packages that ship them (or the Debian source package they were built from), "
+        "then gives the package's copyright file as Debian ships it (in full, or only the "
+        "licence that applies, as the section says). A Debian copyright file covers a whole "
+        "source package, with its compilers, tools and documentation, so most of what it lists "
+        f'is not in {exe}: only the library files named under "Linked from" are.',
         78,
     )
     if licences:
-        text += [
+        lines += [
             "",
             "These files refer to licence texts by their place on a Debian system,",
             f"{COMMON_LICENCES}NAME, which does not exist on Windows: each text",
             "they refer to follows at the end of this file, under that name.",
         ]
-    text = "\n".join(text) + "\n" + body
-    if licences:
-        text += "\n" + "\n".join([RULE, f"Licence texts referred to above, as Debian ships them in {COMMON_LICENCES.rstrip('/')}", RULE]) + "\n"
-        for target, names in licences.items():
-            title = os.path.basename(target)
-            text += f"\n{LINE}\n{title}, referred to above as {' and '.join(names)}\n"
-            for name in names:
-                if os.path.basename(name) != title:
-                    text += f"({name} is a link to {title})\n"
-            text += f"{LINE}\n\n"
-            with open(target, encoding="utf-8", errors="surrogateescape") as licence:
-                text += licence.read()
+    return "\n".join(lines) + "\n"
+
+
+def appendix(licences):
+    """Each licence text referred to, in full, under the names that lead to it."""
+    if not licences:
+        return ""
+    text = f"\n{RULE}\nLicence texts referred to above, as Debian ships them in "
+    text += f"{COMMON_LICENCES.rstrip('/')}\n{RULE}\n"
+    for target, names in licences.items():
+        title = os.path.basename(target)
+        text += f"\n{LINE}\n{title}, referred to above as {' and '.join(names)}\n"
+        for name in names:
+            if os.path.basename(name) != title:
+                text += f"({name} is a link to {title})\n"
+        with open(target, encoding="utf-8", errors="surrogateescape") as licence:
+            text += f"{LINE}\n\n" + licence.read()
     return text
+
+
+def notices(map_path, build, g3log_prefix, table_path):
+    """The notices of the program that MAP links, as text."""
+    map_text, program, deps = read_link(map_path, build)
+    inputs, shared = link_inputs(map_text)
+    components, sections = linked(inputs, table_path, (build, deps, g3log_prefix))
+    body = "".join(
+        section(number, row, components[row.component], deps)
+        for number, row in enumerate(sections, 1)
+    )
+    licences = referenced_licences(body)
+    headings = [components[row.component].named(row.component) for row in sections]
+    needs = shared_needs(os.path.join(build, program), shared, build) if shared else []
+    return opening(os.path.basename(program), headings, needs, licences) + body + appendix(licences)
 
 
 def main(arguments):

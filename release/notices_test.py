@@ -45,6 +45,7 @@ LOAD /usr/lib/x86_64-linux-gnu/libfoo.so.1.2.3
 OUTPUT(tool/DiagnosticApp.exe pei-x86-64)
 """
 
+COPYRIGHT_ROW = "deps:archive-source/foo/debian/copyright"
 COPYRIGHT = """\
 Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: foo
@@ -80,7 +81,8 @@ TABLE = """\
 # comment rows and blank rows are skipped
 
 built:tool/libdiagnostics.a\t-\t-
-deps:lib/libfoo.a\tfoo {version} (the foo library)\tdeps:archive-source/foo/debian/copyright#GPL-2+\tBuilt from foo {version}'s sources for this exe, which is a long enough note to be folded in two lines.
+deps:lib/libfoo.a\tfoo {version} (the foo library)\tdeps:archive-source/foo/debian/copyright#GPL-2+\t\
+Built from foo {version}'s sources for this exe, which is a long enough note to be folded in two lines.
 package:zlib1g-dev\tzlib\t-
 package:libc6-dev\tglibc start-up files\t-
 """
@@ -164,7 +166,7 @@ class LicenceText(Fixture):
         ]
         for name, first_line in cases:
             with self.subTest(name=name):
-                text = notices.licence_text(f"deps:archive-source/foo/debian/copyright#{name}", self.deps)
+                text = notices.licence_text(f"{COPYRIGHT_ROW}#{name}", self.deps)
                 self.assertEqual(text.split("\n")[:2], [f"License: {name}", first_line])
         self.assertEqual(
             notices.licence_text("deps:archive-source/foo/debian/copyright#GPL-2+", self.deps),
@@ -173,13 +175,17 @@ class LicenceText(Fixture):
         )
 
     def test_a_whole_file_as_it_is(self):
-        self.assertEqual(notices.licence_text("deps:archive-source/foo/debian/changelog", self.deps), CHANGELOG)
+        changelog = "deps:archive-source/foo/debian/changelog"
+        self.assertEqual(notices.licence_text(changelog, self.deps), CHANGELOG)
 
     def test_missing_paragraph_or_file_named(self):
         cases = [
             ("deps:archive-source/foo/debian/copyright#GPL-3", 'no paragraph "License: GPL-3" in'),
             ("deps:archive-source/foo/debian/copyright#GPL", 'no paragraph "License: GPL" in'),
-            ("deps:archive-source/foo/debian/absent#GPL-2", "licence text " + self.deps + "/archive-source/foo/debian/absent is missing"),
+            (
+                "deps:archive-source/foo/debian/absent#GPL-2",
+                f"licence text {self.deps}/archive-source/foo/debian/absent is missing",
+            ),
         ]
         for text, message in cases:
             with self.subTest(text=text), self.assertRaises(notices.NoticeError) as raised:
@@ -214,13 +220,15 @@ class Lines(unittest.TestCase):
               0x0050:   Name: GLIBC_2.2.5  Flags: none  Version: 2
             """)
         self.assertEqual(
-            notices.newest_versions(versions), {"libnettle.so.8": "NETTLE_8", "libc.so.6": "GLIBC_2.34"}
+            notices.newest_versions(versions),
+            {"libnettle.so.8": "NETTLE_8", "libc.so.6": "GLIBC_2.34"},
         )
 
 
 class Notices(Fixture):
     def test_sections_of_the_link(self):
-        text = notices.notices(self.map_file(), self.build, "", os.path.join(self.top, "notices.tsv"))
+        table = os.path.join(self.top, "notices.tsv")
+        text = notices.notices(self.map_file(), self.build, "", table)
         # The project's own archive needs no section; each of the others has one, in the table's
         # order, with its files, its package or source package, and its licence text.
         self.assertTrue(
@@ -240,20 +248,19 @@ class Notices(Fixture):
             f"\n{rule}\n1. foo 1.2.3 (the foo library)\n"
             "   Linked from: libfoo.a\n"
             "   Debian source package: foo 1:1.2.3-4+deb12u1\n"
-            '   Copyright and licence: the paragraph "License: GPL-2+" of Debian\'s debian/copyright of the foo source package\n'
+            '   Copyright and licence: the paragraph "License: GPL-2+" of Debian\'s debian/copyright'
+            " of the foo source package\n"
             "   Built from foo 1.2.3's sources for this exe, which is a long enough\n"
             "   note to be folded in two lines.\n"
             f"{rule}\n\nLicense: GPL-2+\n The second version or any later one.\n",
             text,
         )
-        self.assertIn(f"\n{rule}\n2. zlib\n   Linked from: libz.a\n   Debian packages: zlib1g-dev ", text)
+        zlib = f"\n{rule}\n2. zlib\n   Linked from: libz.a\n   Debian packages: zlib1g-dev "
+        self.assertIn(zlib, text)
         # The licence the paragraph refers to follows at the end, in full.
         with open("/usr/share/common-licenses/GPL-2", encoding="utf-8") as gpl:
-            self.assertTrue(
-                text.endswith(
-                    "GPL-2, referred to above as /usr/share/common-licenses/GPL-2\n" + "-" * 72 + "\n\n" + gpl.read()
-                )
-            )
+            heading = "GPL-2, referred to above as /usr/share/common-licenses/GPL-2\n"
+            self.assertTrue(text.endswith(heading + "-" * 72 + "\n\n" + gpl.read()))
 
     def test_inputs_without_a_row_stop_it_each_named(self):
         extra = (
@@ -276,7 +283,7 @@ class Notices(Fixture):
         no_zlib_row = TABLE.replace("package:zlib1g-dev", "package:zlib")
         cases = [
             ("empty map", "", TABLE, "no link map at"),
-            ("not a map", "OUTPUT(x.exe pei-x86-64)\n", TABLE, "is not a link map (no archive members)"),
+            ("not a map", "OUTPUT(x.exe pei-x86-64)\n", TABLE, "is not a link map"),
             ("no output", MAP.replace("OUTPUT(", "NOT("), TABLE, "names no output file"),
             ("no row", MAP, no_zlib_row, "package:zlib1g-dev (/usr/lib/x86_64-linux-gnu/libz.a)"),
         ]
@@ -297,7 +304,8 @@ class Notices(Fixture):
         output = os.path.join(self.top, "notices.txt")
         self.assertEqual(copy.main([self.map_file(), self.build, output]), 0)
         with open(output, encoding="utf-8") as written:
-            self.assertTrue(written.read().startswith("Third-party software in DiagnosticApp.exe\n"))
+            opening = "Third-party software in DiagnosticApp.exe\n"
+            self.assertTrue(written.read().startswith(opening))
         os.remove(output)
         self.assertEqual(copy.main([self.map_file(""), self.build, output]), 1)
         self.assertFalse(os.path.exists(output))
