@@ -1,8 +1,9 @@
-# What libarchive 3.6.2's CMake checks find for Debian 12's mingw-w64 (x86_64-w64-mingw32-gcc-posix 12,
-# mingw-w64 10) with the set-up's flags: given to its configure (cmake -C), which then skips them.
-# Run alone, the checks take most of the set-up's time (114 s of 119; with these, 5 s), and give
-# the same config.h. scripts/setup.sh uses them only for that version and that compiler; made by
-# keeping the INTERNAL entries of a full configure's CMakeCache.txt without paths.
+# What libarchive's CMake checks find, in the release that scripts/mingw-archive.sh names, for
+# Debian 12's mingw-w64 (x86_64-w64-mingw32-gcc-posix 12, mingw-w64 10) with that script's flags:
+# given to its configure (cmake -C), which then skips them. Run alone, the checks take most of the
+# set-up's time (114 s of 119; with these, 5 s), and give the same config.h. The script uses them
+# only for that release and that compiler; made by keeping the INTERNAL entries of a full
+# configure's CMakeCache.txt without paths.
 set(ARCHIVE_CRYPTO_MD5_LIBC "FALSE" CACHE INTERNAL "")
 set(ARCHIVE_CRYPTO_MD5_LIBMD "FALSE" CACHE INTERNAL "")
 set(ARCHIVE_CRYPTO_MD5_LIBSYSTEM "FALSE" CACHE INTERNAL "")

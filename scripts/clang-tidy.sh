@@ -36,7 +36,9 @@ groups=$(python3 "$top/scripts/clang-tidy-files.py" "$build" "$top" "$lint" ${ot
 group() { sed -n "s/^$1 //p" <<<"$groups"; }
 
 status=0
-lint_group() { run-clang-tidy -p "$lint" -quiet -j 2 "${extra[@]}" "$@" || status=1; }
+# As many at a time as CTest runs tests (CTEST_PARALLEL_LEVEL, or the machine's cores).
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+lint_group() { run-clang-tidy -p "$lint" -quiet -j "$jobs" "${extra[@]}" "$@" || status=1; }
 lint_group '-checks=-*,clang-analyzer-*' "$(group alone)"
 lint_group "$(group every)"
 lint_group '-checks=-clang-analyzer-*,-bugprone-suspicious-include' "$(group code)"

@@ -12,7 +12,8 @@
 #                                                programs, for sha256sum -c
 # The same commit gives the same bytes on any machine with the same Debian packages (unsigned);
 # times come from the last commit (SOURCE_DATE_EPOCH, unless given). Its last lines say whether
-# the exes are signed.
+# the exes are signed. Builds with CMAKE_BUILD_PARALLEL_LEVEL jobs (unset: ninja's default, from
+# the machine's cores).
 # Usage: release.sh [--sign CERT.pfx [--timestamp URL]] [--g3log PREFIX [--g3log-version TEXT]]
 #   --sign         signs both exes (Authenticode, SHA-256) with the certificate and key in CERT.pfx;
 #                  its password, if any, only from the environment: DIAGNOSTICAPP_SIGN_PASSWORD
@@ -75,7 +76,7 @@ fi
 cmake -S "$top" -B "$build" -G Ninja --toolchain "$top/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON -DDIAGNOSTICAPP_TESTS=OFF "${g3log_options[@]}" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; die "configure failed"; }
-cmake --build "$build" --target DiagnosticApp DiagnosticSummary -j2 || die "build failed"
+cmake --build "$build" --target DiagnosticApp DiagnosticSummary || die "build failed"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || die "no project version in $build/CMakeCache.txt"
 
@@ -85,7 +86,7 @@ linux_build="$top/build/release-linux"
 cmake -S "$top" -B "$linux_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_UNITY_BUILD=ON \
   -DDIAGNOSTICAPP_TESTS=OFF -DDIAGNOSTICAPP_STATIC_READER=ON -DDIAGNOSTICAPP_USE_INSTALLED_G3LOG=OFF \
   >"$linux_build.configure.log" 2>&1 || { cat "$linux_build.configure.log"; die "configure failed"; }
-cmake --build "$linux_build" --target DiagnosticSummary -j2 || die "build failed"
+cmake --build "$linux_build" --target DiagnosticSummary || die "build failed"
 
 # --- The folders to ship, one a program and system. Text files with Windows line ends, but in
 # the Linux tarball.
@@ -102,7 +103,7 @@ stage() {
   mkdir "$out" || die "cannot create $out"
   cp "$build_dir/$program" "$out/" || die "no $program"
   sed "s/@VERSION@/$version/g" "$readme" | "$ends" >"$out/README.txt" || die "no README.txt for $program"
-  bash release/notices.sh "$build_dir/${program%.exe}.map" "$build_dir" "$dist/notices.txt" ${prefix:+"$prefix"} ||
+  python3 release/notices.py "$build_dir/${program%.exe}.map" "$build_dir" "$dist/notices.txt" ${prefix:+"$prefix"} ||
     die "no third-party notices for $(basename "$program"): add what the link takes to release/notices.tsv"
   "$ends" <"$dist/notices.txt" >"$out/THIRD-PARTY-NOTICES.txt" && rm "$dist/notices.txt"
 }

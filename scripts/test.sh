@@ -2,12 +2,16 @@
 # Builds both builds and runs every test: the POSIX build natively under AddressSanitizer and
 # UndefinedBehaviorSanitizer, again without sanitizers (the full-size load test, and valgrind) and
 # under ThreadSanitizer, the fuzzers for a short bounded time, and the Windows build under Wine in
-# a fresh temporary WINEPREFIX. Ends with a line `tests: N passed, N failed`; the exit status is 0
+# a fresh temporary WINEPREFIX; and builds the POSIX build once more without unity batches, as a
+# plain CMake build compiles it. Ends with a line `tests: N passed, N failed`; the exit status is 0
 # only when every build was made and every test passed.
+# Each build runs CMAKE_BUILD_PARALLEL_LEVEL jobs (unset: ninja's default, from the machine's
+# cores), each preset's tests CTEST_PARALLEL_LEVEL at a time (unset: the machine's cores).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 source scripts/ctest-summary.sh
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # Where the time goes, printed at the end: each step's wall time and each slow test's.
 times=()
@@ -33,8 +37,9 @@ workflow() {
   cmake --workflow --preset "$preset" >"build/$preset/workflow.out" 2>&1
   echo "$? $((SECONDS - start))" >"build/$preset/workflow.result"
 }
-shown=(posix-debug posix-release posix-fuzz)  # their output shown as they run
-beside=(windows-release posix-tsan)            # one after another, beside those
+shown=(posix-debug posix-release posix-fuzz)     # their output shown as they run
+beside=(windows-release posix-tsan posix-plain)   # one after another, beside those
+built_only=(posix-plain)                          # a workflow without tests
 presets=("${shown[@]}" "${beside[@]}")
 for preset in "${presets[@]}"; do
   mkdir -p "build/$preset"
@@ -42,12 +47,13 @@ for preset in "${presets[@]}"; do
   : >"build/$preset/workflow.out"
 done
 
-# Each workflow runs its tests two at a time: the fuzzers each on a core of its own for their
-# bounded time; under Wine those that share the prefix one at a time, beside those that need none.
-# Two lanes side by side: the POSIX debug, release and fuzzing presets in one, the Windows build
-# and then the ThreadSanitizer preset in the other. Much of the Windows tests' time is spent
-# waiting (on Wine, on the hung command's bound) or on one core (links, configures): the two
-# lanes together keep both cores busy, and end at about the same time. windows-release's
+# Each workflow runs its tests CTEST_PARALLEL_LEVEL at a time: the fuzzers each on a core of its
+# own for their bounded time; under Wine those that share the prefix one at a time, beside those
+# that need none. Two lanes side by side: the POSIX debug, release and fuzzing presets in one, the
+# Windows build, the ThreadSanitizer preset and the build without unity batches in the other. Much
+# of the Windows tests' time is spent waiting (on Wine, on the hung command's bound) or on one
+# core (links, configures): the two lanes together keep both cores busy, and end at about the
+# same time. windows-release's
 # clang-tidy reads only what the POSIX lint cannot see, by posix-release's compile database: that
 # preset is configured first.
 cmake --preset posix-release >/dev/null 2>&1
@@ -71,6 +77,10 @@ for preset in "${presets[@]}"; do
   { read -r code seconds <"build/$preset/workflow.result"; } 2>/dev/null || { code=1; seconds=0; }
   [ "$code" -eq 0 ] || status=1
   times+=("$(printf '%-16s %5d s' "$preset" "$seconds")")
+  if [[ " ${built_only[*]} " == *" $preset "* ]]; then
+    [ "$code" -eq 0 ] || echo "=== $preset: its configure or build failed"
+    continue
+  fi
   times+=("$(slow_tests "build/$preset/workflow.out" 30)")
   if count_tests "build/$preset/workflow.out"; then
     passed=$((passed + tests_passed))

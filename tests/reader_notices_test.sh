@@ -10,7 +10,7 @@
 #        reader, and where the installed g3log it was built on lives, if it was)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-notices="$here/../release/notices.sh"
+notices="$here/../release/notices.py"
 map=$1
 build=$2
 prefix=()
@@ -19,7 +19,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$here/checks.sh"
 
-if bash "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
+if python3 "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
   text=$(cat "$scratch/notices.txt")
   flat=$(tr -s ' \n' ' ' <<<"$text")
   while IFS='|' read -r what expected; do
@@ -60,7 +60,7 @@ awk -v extra="$deps/mingw-archive/lib/libextra.a(extra.o)" '
   { print }
   /^Archive member included/ { getline; print; print extra }
 ' "$map" >"$scratch/map"
-if bash "$notices" "$scratch/map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
+if python3 "$notices" "$scratch/map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
   fail "with an unknown archive of the dependencies in the link the notices were made"
 elif ! grep -qF "deps:mingw-archive/lib/libextra.a" "$scratch/stderr"; then
   fail "the unknown archive of the dependencies is not named: $(cat "$scratch/stderr")"

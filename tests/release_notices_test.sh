@@ -9,17 +9,17 @@
 #        build folder, and where the installed g3log it was built on lives, if it was)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-notices="$here/../release/notices.sh"
+notices="$here/../release/notices.py"
 map=$1
 build=$2
-prefix=()  # the installed g3log, if any, for notices.sh
+prefix=()  # the installed g3log, if any, for notices.py
 [ $# -ge 3 ] && prefix=("$3")
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # --- The link as it is.
-if bash "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
+if python3 "$notices" "$map" "$build" "$scratch/notices.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
   text=$(cat "$scratch/notices.txt")
   flat=$(tr -s ' \n' ' ' <<<"$text")  # for texts that a line break may split
   # Each component with the files it came from, and a line of its licence text.
@@ -86,7 +86,7 @@ while IFS='|' read -r line named; do
   ' "$map" >"$scratch/map"
   [[ $line == LOAD* ]] && echo "$line" >>"$scratch/map"
   rm -f "$scratch/out.txt"
-  if bash "$notices" "$scratch/map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
+  if python3 "$notices" "$scratch/map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
     fail "with \"$line\" in the link the notices were made"
   elif ! grep -qF "$named" "$scratch/stderr"; then
     fail "with \"$line\" in the link the error does not name $named: $(cat "$scratch/stderr")"
@@ -102,12 +102,12 @@ CASES
 # --- A licence text that a copyright file refers to but that is missing stops it, named. The
 # script is run beside a table whose Boost row takes a text that refers to such a file.
 mkdir "$scratch/release"
-cp "$notices" "$scratch/release/notices.sh"
+cp "$notices" "$scratch/release/notices.py"
 printf 'License: BSL-1.0\n See /usr/share/common-licenses/No-Such-Licence-1.0 for the terms.\n' >"$scratch/copyright"
 awk -F'\t' -v OFS='\t' -v text="$scratch/copyright#BSL-1.0" '$1 == "built:libboost_program_options.a" { $3 = text } { print }' \
   "$here/../release/notices.tsv" >"$scratch/release/notices.tsv"
 rm -f "$scratch/out.txt"
-if bash "$scratch/release/notices.sh" "$map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
+if python3 "$scratch/release/notices.py" "$map" "$build" "$scratch/out.txt" "${prefix[@]}" 2>"$scratch/stderr"; then
   fail "with a missing licence text referred to the notices were made"
 elif ! grep -qF "/usr/share/common-licenses/No-Such-Licence-1.0" "$scratch/stderr"; then
   fail "a missing licence text referred to is not named: $(cat "$scratch/stderr")"
