@@ -104,9 +104,8 @@ DWORD endProcessesWithLastHandle(HANDLE job) {
 
 int invalidArgumentCode() { return ERROR_INVALID_PARAMETER; }
 
-TavrinDesk::OwnFile openCommandOutput(const std::string& path) {
-  return TavrinDesk::openOwnFile(TavrinDesk::utf8ToWide(path.c_str()),
-                                 TavrinDesk::OwnFileUse::Replace);
+TavrinDesk::OwnFile openCommandOutput(const TavrinDesk::GuardedPath& path) {
+  return TavrinDesk::openOwnFile(path, TavrinDesk::OwnFileUse::Replace);
 }
 
 void writeCommandOutput(const TavrinDesk::OwnFile& output, std::span<const char> bytes) {

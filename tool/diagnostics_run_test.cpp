@@ -77,7 +77,8 @@ TEST(NetworkStateCommands, AskForTheFolderAnewForEachCommand) {
   const wchar_t* const folders[] = {L"a", L"b", L"c", L"d"};
   size_t asked = 0;
   std::vector<std::string> shown;
-  for (const auto& command : networkStateCommands([&] { return folders[asked++ % 4]; }))
+  for (const auto& command :
+       networkStateCommands([&] { return std::wstring(folders[asked++ % 4]); }))
     shown.push_back(command.shownAs);
   EXPECT_EQ(asked, 4u);
   EXPECT_EQ(shown, (std::vector<std::string>{
