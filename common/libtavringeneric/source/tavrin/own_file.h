@@ -53,8 +53,8 @@ struct OwnFile {
 // followed before the check: a refused path is left as it was. A refusal's code says why, the
 // POSIX one first: a link as the file or a folder below the trusted one (ELOOP;
 // ERROR_CANT_RESOLVE_FILENAME), another name of a file (EMLINK; ERROR_TOO_MANY_LINKS), not a
-// plain file or folder, or a name "." or ".." below (EINVAL or ENOTDIR; ERROR_BAD_FILE_TYPE or
-// ERROR_BAD_PATHNAME). A missing folder is not a refusal.
+// plain file, or a name "." or ".." below (EINVAL; ERROR_BAD_FILE_TYPE or ERROR_BAD_PATHNAME). A
+// missing folder, or a file in place of one, is not a refusal: nothing can be written there.
 OwnFile openOwnFile(const GuardedPath& path, OwnFileUse use);
 
 }  // namespace TavrinDesk

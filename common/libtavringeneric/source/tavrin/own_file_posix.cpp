@@ -50,7 +50,7 @@ OwnFile openOwnFile(const GuardedPath& path, OwnFileUse use) {
       const bool link = fstatat(folder.get(), names[i].c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                         S_ISLNK(info.st_mode);
       if (link) return fail(ELOOP, true);
-      return fail(code, code == ELOOP || code == ENOTDIR);
+      return fail(code, code == ELOOP);
     }
     folder = std::move(next);
   }
