@@ -35,6 +35,13 @@ Handle openFolder(const std::wstring& path) {
                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
+// Why a folder could not be opened: a missing one is a missing folder on the way to the file, as
+// opening the file through it would have said.
+DWORD folderOpenError() {
+  const DWORD code = GetLastError();
+  return code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code;
+}
+
 // Where the open handle really is: its final path ("\\?\C:\..."), through every link, junction
 // and, under Wine, Unix symbolic link. Empty when the system cannot tell.
 std::wstring finalPathOf(HANDLE handle) {
@@ -107,7 +114,7 @@ OwnFile openOwnFile(const GuardedPath& path, OwnFileUse use) {
   // junction in place of one leads elsewhere.
   std::vector<Handle> folders;
   folders.push_back(openFolder(path.trusted));
-  if (!folders.back().valid()) return fail(GetLastError(), false);
+  if (!folders.back().valid()) return fail(folderOpenError(), false);
   std::wstring expected = finalPathOf(folders.back().get());
   if (expected.empty()) return fail(GetLastError(), false);
   std::wstring opened = path.trusted;
@@ -115,7 +122,7 @@ OwnFile openOwnFile(const GuardedPath& path, OwnFileUse use) {
     opened = joinPath(opened, names[i]);
     expected = below(expected, names[i]);
     folders.push_back(openFolder(opened));
-    if (!folders.back().valid()) return fail(GetLastError(), false);
+    if (!folders.back().valid()) return fail(folderOpenError(), false);
     if (!isAt(folders.back().get(), expected)) return fail(ERROR_CANT_RESOLVE_FILENAME, true);
   }
   Handle file = openFile(joinPath(opened, names.back()));
