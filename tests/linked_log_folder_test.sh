@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A link in place of the tool's data folder or its logs folder: a whole run writes nothing where
 # the link leads (no file created, none emptied or appended to) and ends as when the folder is
-# missing, with exit code 0. A local application data folder that is itself reached through a link
+# missing, with exit code 0. A link in place of the log or of a netstat file, to a file or to
+# nothing, is not written through either. A local application data folder that is itself reached through a link
 # (a redirected profile) is used as usual.
 # Usage: linked_log_folder_test.sh TOOL [RUNNER...]
 # Under Wine the links are Unix symbolic links in the prefix, which Wine shows as plain folders:
@@ -53,7 +54,23 @@ link_logs_to_nothing() {  # logs leads to a folder that does not exist: none is 
   target="$scratch/empty"  # what must stay as it is: the folder the missing one would be in
 }
 
-for case in link_data_folder link_logs_folder link_logs_to_nothing; do
+link_log_file() {  # the log leads to a file elsewhere
+  make_target "$target"
+  mkdir -p "$logs"
+  ln -s "$target/DiagnosticApp.log" "$log"
+}
+link_netstat_file() {  # netstat1.log leads to a file elsewhere
+  make_target "$target"
+  mkdir -p "$logs"
+  ln -s "$target/netstat1.log" "$logs/netstat1.log"
+}
+link_netstat_file_to_nothing() {  # netstat1.log leads to a file that does not exist
+  mkdir -p "$target" "$logs"
+  ln -s "$target/netstat1.log" "$logs/netstat1.log"
+}
+
+for case in link_data_folder link_logs_folder link_logs_to_nothing link_log_file \
+  link_netstat_file link_netstat_file_to_nothing; do
   target="$scratch/elsewhere"
   rm -rf "$data" "$scratch/empty"
   "$case"
