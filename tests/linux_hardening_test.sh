@@ -6,6 +6,7 @@
 # Usage: linux_hardening_test.sh FORTIFIED_OVERFLOW PROGRAM...
 set -u
 source "$(dirname "$0")/checks.sh"
+source "$(dirname "$0")/elf_hardening.sh"
 overflow=$1
 shift
 [ $# -gt 0 ] || { echo "usage: no PROGRAM"; exit 1; }
@@ -13,23 +14,7 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 for program in "$@"; do
-  name=$(basename "$program")
-  # --- Full RELRO: a GNU_RELRO segment, and binding now rather than at each first call (the
-  # dynamic section's BIND_NOW, or NOW among its FLAGS_1), without which the table of imported
-  # functions would stay writable.
-  readelf -lW "$program" | grep -qE '^[[:space:]]+GNU_RELRO[[:space:]]' ||
-    fail "$name: no GNU_RELRO segment"
-  dynamic=$(readelf -dW "$program") || exit 1
-  grep -qE '\(FLAGS\)[[:space:]].*BIND_NOW|\(FLAGS_1\)[[:space:]].*[[:space:]]NOW( |$)|\(BIND_NOW\)' \
-    <<<"$dynamic" || fail "$name: not bound at start (no BIND_NOW)"
-  # --- The stack protector's check and the checked buffer calls are the C library's: only a build
-  # with the protector calls __stack_chk_fail, and _FORTIFY_SOURCE turns calls such as read or
-  # memcpy into their __*_chk forms.
-  symbols=$(readelf --dyn-syms -W "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
-  grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$name: no code calls __stack_chk_fail"
-  checked=$(grep -E '^__[a-z0-9_]+_chk$' <<<"$symbols" | grep -vx '__stack_chk_fail' | tr '\n' ' ')
-  [ -n "$checked" ] || fail "$name: no checked buffer call"
-  echo "$name: checked; its checked buffer calls: $checked"
+  check_elf_hardening "$program"
 done
 
 # --- A checked strcpy: what fits is copied; an overflow ends the process in the C library's

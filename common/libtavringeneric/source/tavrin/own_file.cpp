@@ -38,7 +38,7 @@ std::vector<std::wstring> guardedNames(const GuardedPath& path) {
     start = end + 1;
   }
   for (const auto& name : names)
-    if (name == L"." || name == L"..") return {};
+    if (name.size() <= 2 && name.find_first_not_of(L'.') == std::wstring::npos) return {};
   return names;
 }
 
