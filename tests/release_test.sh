@@ -30,6 +30,7 @@ rm -f "$signed_copy" "$signed_reader"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/elf_hardening.sh"
 for program in git zip unzip zipinfo tar sha256sum strings openssl osslsigncode wrestool readelf objdump; do
   command -v "$program" >/dev/null || { echo "FAIL: $program is missing (see scripts/setup.sh)"; exit 1; }
 done
@@ -191,6 +192,7 @@ newest_glibc=$(objdump -T "$linux_reader" | grep -o 'GLIBC_[0-9.]*' | sort -uV |
 [[ $(readelf -hW "$linux_reader") == *"DYN (Position-Independent Executable file)"* ]] ||
   fail "the Linux reader is not position-independent"
 [[ $(readelf -SW "$linux_reader") != *" .symtab "* ]] || fail "the Linux reader has a symbol table"
+check_elf_hardening "$linux_reader"
 tr -d '\r' <"$readme" | cmp -s - "$dist/$linux/README.txt" ||
   fail "the Linux README.txt is not the zip's with Linux line ends"
 grep -q $'\r' "$dist/$linux/README.txt" "$dist/$linux/THIRD-PARTY-NOTICES.txt" && fail "the Linux texts have CRLF line ends"

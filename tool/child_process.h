@@ -25,9 +25,9 @@ inline constexpr std::chrono::milliseconds kLongestPause{50};
 // command is reported with.
 int invalidArgumentCode();
 
-// The command's output file, opened as a plain file of the tool's own and emptied (the path in
-// this system's form).
-TavrinDesk::OwnFile openCommandOutput(const std::string& path);
+// The command's output file, opened as a plain file of the tool's own and emptied (the path with
+// either separator, in this system's form once opened).
+TavrinDesk::OwnFile openCommandOutput(const TavrinDesk::GuardedPath& path);
 
 // Writes bytes at the file's end. A failed write (a full disk) loses them, as the program's own
 // write would have.

@@ -149,8 +149,11 @@ std::vector<pid_t> childProcesses() {
 
 int invalidArgumentCode() { return EINVAL; }
 
-TavrinDesk::OwnFile openCommandOutput(const std::string& path) {
-  return TavrinDesk::openOwnFile(TavrinDesk::utf8ToWide(TavrinDesk::toPosixPath(path).c_str()),
+TavrinDesk::OwnFile openCommandOutput(const TavrinDesk::GuardedPath& path) {
+  const auto posix = [](const std::wstring& part) {
+    return TavrinDesk::utf8ToWide(TavrinDesk::toPosixPath(TavrinDesk::wideToUtf8(part)).c_str());
+  };
+  return TavrinDesk::openOwnFile({posix(path.trusted), posix(path.below)},
                                  TavrinDesk::OwnFileUse::Replace);
 }
 

@@ -12,8 +12,10 @@
 // the run.
 #include <windows.h>
 
+// After windows.h, which it needs.
+#include <ntsecapi.h>
+
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -55,18 +57,32 @@ DWORD milliseconds(std::chrono::milliseconds bound) {
 }
 
 // The program's standard output: a pipe whose write end the program inherits (synchronous, as a
-// program expects) and whose read end only the tool holds (overlapped). Only this tool connects:
-// one instance, and the tool's own connection is made at once. Either end none when it failed.
+// program expects) and whose read end only the tool holds (overlapped, which an anonymous pipe's
+// cannot be). Only this tool connects: one instance, and the tool's own connection is made at once.
+// Either end none when it failed.
 struct OutputPipe {
   Handle readEnd;
   Handle writeEnd;
 };
 
+// A pipe name no other program can guess and so take first (which would fail every command): 128
+// bits from the system's generator, RtlGenRandom in ADVAPI32, which the exe imports anyway and
+// which loads nothing more. Empty when the generator fails.
+std::wstring unguessablePipeName() {
+  unsigned char bytes[16] = {};
+  if (!RtlGenRandom(bytes, sizeof bytes)) return std::wstring();
+  std::wstring name = L"\\\\.\\pipe\\DiagnosticApp-";
+  for (const unsigned char byte : bytes) {
+    name += L"0123456789abcdef"[byte >> 4];
+    name += L"0123456789abcdef"[byte & 15];
+  }
+  return name;
+}
+
 OutputPipe makeOutputPipe() {
-  static std::atomic<unsigned> made{0};
-  const std::wstring name = L"\\\\.\\pipe\\DiagnosticApp-" +
-                            std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made);
   OutputPipe pipe;
+  const std::wstring name = unguessablePipeName();
+  if (name.empty()) return pipe;
   pipe.readEnd = Handle(CreateNamedPipeW(
       name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
@@ -104,9 +120,8 @@ DWORD endProcessesWithLastHandle(HANDLE job) {
 
 int invalidArgumentCode() { return ERROR_INVALID_PARAMETER; }
 
-TavrinDesk::OwnFile openCommandOutput(const std::string& path) {
-  return TavrinDesk::openOwnFile(TavrinDesk::utf8ToWide(path.c_str()),
-                                 TavrinDesk::OwnFileUse::Replace);
+TavrinDesk::OwnFile openCommandOutput(const TavrinDesk::GuardedPath& path) {
+  return TavrinDesk::openOwnFile(path, TavrinDesk::OwnFileUse::Replace);
 }
 
 void writeCommandOutput(const TavrinDesk::OwnFile& output, std::span<const char> bytes) {

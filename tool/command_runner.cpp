@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,9 +35,24 @@ bool isWord(std::string_view word) {
          word.find_first_of(std::string_view(" \t\r\n\v\f\"\0", 8)) == std::string_view::npos;
 }
 
+// The output path in its two parts: below the trusted folder, or, when none is given, below its
+// own folder. Nothing when the path does not start with the trusted folder and a separator.
+std::optional<TavrinDesk::GuardedPath> guardedOutputPath(const Command& command) {
+  const std::string& trusted = command.trustedFolder;
+  const std::string& path = command.outputPath;
+  if (trusted.empty()) return TavrinDesk::GuardedPath(TavrinDesk::utf8ToWide(path.c_str()));
+  const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+  if (path.size() <= trusted.size() || path.compare(0, trusted.size(), trusted) != 0 ||
+      !(isSeparator(trusted.back()) || isSeparator(path[trusted.size()])))
+    return std::nullopt;
+  return TavrinDesk::GuardedPath(TavrinDesk::utf8ToWide(trusted.c_str()),
+                                 TavrinDesk::utf8ToWide(path.c_str() + trusted.size()));
+}
+
 bool isMalformed(const Command& command) {
   return !isWord(command.program) || command.outputPath.empty() ||
          command.outputPath.find('\0') != std::string::npos ||
+         command.trustedFolder.find('\0') != std::string::npos || !guardedOutputPath(command) ||
          !std::all_of(command.arguments.begin(), command.arguments.end(),
                       [](const std::string& argument) { return isWord(argument); });
 }
@@ -149,7 +165,7 @@ CommandRun runCommand(const Command& command, const CommandLimits& limits) {
     run.failures.push_back({RunnerStep::Malformed, invalidArgumentCode()});
     return run;
   }
-  const TavrinDesk::OwnFile output = openCommandOutput(command.outputPath);
+  const TavrinDesk::OwnFile output = openCommandOutput(*guardedOutputPath(command));
   if (!output.file.valid()) {  // as cmd: no file, no command
     run.failures.push_back(
         {output.refused ? RunnerStep::RefuseOutput : RunnerStep::CreateOutput, output.errorCode});

@@ -18,6 +18,9 @@ struct Command {
   std::vector<std::string> arguments;  // UTF-8, each one word: not empty, no blank, no quote
   std::string outputPath;              // UTF-8, "/" and "\" both separators; nothing expanded
   std::string shownAs;                 // how the log names the command
+  // UTF-8: where outputPath starts, the folder taken as the system gives it; no folder below it on
+  // the way to the file, nor the file, is reached through a link. Empty: the file's own folder.
+  std::string trustedFolder = {};
 };
 
 // What a command may take before it is ended with whatever it started.
@@ -37,7 +40,8 @@ enum class CommandEnd {
 
 // The runner's steps that can fail; each failure is one entry of CommandRun::failures.
 enum class RunnerStep {
-  Malformed,     // no program or no output file, or a word that is not one: nothing ran
+  Malformed,     // no program or no output file, a word that is not one, or an output path that
+                 // does not start with its trusted folder: nothing ran
   CreateOutput,  // the output file could not be created: the command did not run
   RefuseOutput,  // a link or no plain file lies at the output path: left alone, the command did
                  // not run
@@ -62,18 +66,19 @@ struct CommandRun {
 
 // Runs one command: its output file is created or emptied by the tool, then the program runs with
 // its arguments, its standard output read by the tool into that file up to the output limit. An
-// output path that is not a plain file of the tool's own (a link, see tavrin/own_file.h) is left
-// as it is, and the command does not run. The program comes only from the system's own folders,
-// never from the current folder (docs/internals.md says why). It starts in the folder it comes
-// from and gets no handle or descriptor of the tool's but the three standard ones. No shell sees
-// the command, so nothing in the path ("%NAME%", "$(...)", quotes) is expanded. A file that
-// cannot be created means the command does not run; a program that cannot be started leaves its
-// file empty. Whatever the program started is ended with it, also when it ended by itself. At a
-// limit the program is ended with whatever it started, and what it wrote (up to the output limit)
-// stays in the file. Every wait of the runner is bounded, and one that fails or runs out is a
-// failure. Results are not examined. On POSIX the first run makes the tool a child subreaper,
-// and every child process of the tool is taken for a command's: the runner must be the only part
-// of a process that starts processes.
+// output path that is not a plain file of the tool's own (a link in place of it or of a folder
+// below the trusted one, see tavrin/own_file.h) is left as it is, and the command does not run. The
+// program comes only from the system's own folders, never from the current folder
+// (docs/internals.md says why). It starts in the folder it comes from and gets no handle or
+// descriptor of the tool's but the three standard ones. No shell sees the command, so nothing in
+// the path ("%NAME%", "$(...)", quotes) is expanded. A file that cannot be created means the
+// command does not run; a program that cannot be started leaves its file empty. Whatever the
+// program started is ended with it, also when it ended by itself. At a limit the program is ended
+// with whatever it started, and what it wrote (up to the output limit) stays in the file. Every
+// wait of the runner is bounded, and one that fails or runs out is a failure. Results are not
+// examined. On POSIX the first run makes the tool a child subreaper, and every child process of the
+// tool is taken for a command's: the runner must be the only part of a process that starts
+// processes.
 CommandRun runCommand(const Command& command, const CommandLimits& limits);
 
 // Runs the commands one after another, each within limits; logs one that was ended at a limit and

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "command_runner.h"
 #include "tavrin/testing/temp_folder.h"
@@ -42,6 +43,33 @@ TEST(CommandRunnerPosix, ProgramGetsNoDescriptorBeyondTheStandardOnes) {
   close(pipeEnds[0]);
   close(pipeEnds[1]);
   EXPECT_EQ(readFile(output), "0\n1\n2\n3\n");
+}
+
+// A symbolic link in place of the log folder below the trusted one: the command does not run and
+// the file of that name where the link leads keeps what it held; a missing log folder is no
+// refusal but a file that cannot be created.
+TEST(CommandRunnerPosix, ALinkedFolderBelowTheTrustedOneIsRefused) {
+  TempFolder temporary;
+  const fs::path elsewhere = temporary.path() / "elsewhere";
+  fs::create_directories(elsewhere);
+  TavrinDesk::testing::writeFile(elsewhere / "netstat1.log", "earlier");
+  fs::create_directories(temporary.path() / "TavrinDesk");
+  struct Case {
+    const char* name;
+    bool linked;
+    RunnerStep step;
+    int code;
+  };
+  for (const Case& c : {Case{"a link", true, RunnerStep::RefuseOutput, ELOOP},
+                        Case{"missing", false, RunnerStep::CreateOutput, ENOENT}}) {
+    fs::remove_all(temporary.path() / "TavrinDesk" / "logs");
+    if (c.linked) fs::create_directory_symlink(elsewhere, temporary.path() / "TavrinDesk" / "logs");
+    Command command = into(testing::printHi(), temporary.path() / "TavrinDesk/logs/netstat1.log");
+    command.trustedFolder = TavrinDesk::testing::utf8Text(temporary.path());
+    const CommandRun run = runCommand(command, kAmpleLimits);
+    EXPECT_EQ(run.failures, (std::vector<RunnerFailure>{{c.step, c.code}})) << c.name;
+    EXPECT_EQ(readFile(elsewhere / "netstat1.log"), "earlier") << c.name;
+  }
 }
 
 // The program starts in the folder it was found in, as on Windows in the system folder, not in

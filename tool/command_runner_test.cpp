@@ -129,8 +129,9 @@ TEST_F(CommandRunner, ProgramWritingPastTheOutputLimitIsEndedAndItsFileNeverGrow
   EXPECT_TRUE(fs::remove(file, error)) << error.message();
 }
 
-// A command that is not a program, its words and a file runs nothing and is a failure, with the
-// system's code for an invalid argument; the same command well formed does run.
+// A command that is not a program, its words and a file below its trusted folder runs nothing and
+// is a failure, with the system's code for an invalid argument; the same command well formed does
+// run, also with the folders above its file's trusted.
 TEST_F(CommandRunner, MalformedCommandRunsNothingAndIsReported) {
   const fs::path marker = temporary_.path() / "marker";
   const ProgramCall makeMarker = withArguments(testing::makeFolder(), {utf8Text(marker)});
@@ -154,6 +155,12 @@ TEST_F(CommandRunner, MalformedCommandRunsNothingAndIsReported) {
     command.outputPath = std::move(path);
     return command;
   };
+  const auto withTrusted = [&](std::string folder) {
+    Command command = wellFormed;
+    command.trustedFolder = std::move(folder);
+    return command;
+  };
+  const std::string folderText = utf8Text(folder_);
   const Case cases[] = {
       {"no program", withProgram("")},
       {"a blank in the program", withProgram(wellFormed.program + " x")},
@@ -165,6 +172,11 @@ TEST_F(CommandRunner, MalformedCommandRunsNothingAndIsReported) {
       {"a NUL in an argument", withArgument(std::string("a\0b", 3))},
       {"no output file", withOutput("")},
       {"a NUL in the output file", withOutput(utf8Text(folder_) + std::string("\\x\0y", 4))},
+      {"the output file outside its trusted folder",
+       withTrusted(utf8Text(temporary_.path() / "y"))},
+      {"a trusted folder that ends inside a name",
+       withTrusted(folderText.substr(0, folderText.size() - 1))},
+      {"the output file as its trusted folder", withTrusted(wellFormed.outputPath)},
   };
   for (const auto& c : cases) {
     const CommandRun run = runCommand(c.command, kAmpleLimits);
@@ -175,9 +187,12 @@ TEST_F(CommandRunner, MalformedCommandRunsNothingAndIsReported) {
     EXPECT_FALSE(fs::exists(marker)) << c.name;
     EXPECT_FALSE(fs::exists(folder_ / "x")) << c.name;
   }
-  const CommandRun run = runCommand(wellFormed, kAmpleLimits);
-  EXPECT_TRUE(run.failures.empty());
-  EXPECT_TRUE(fs::is_directory(marker));
+  for (const std::string& trusted : {std::string(), utf8Text(temporary_.path()), folderText}) {
+    fs::remove_all(marker);
+    const CommandRun run = runCommand(withTrusted(trusted), kAmpleLimits);
+    EXPECT_TRUE(run.failures.empty()) << trusted;
+    EXPECT_TRUE(fs::is_directory(marker)) << trusted;
+  }
 }
 
 // A command running at its time limit or writing past its output limit is ended and logged, so is

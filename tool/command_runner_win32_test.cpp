@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "command_runner.h"
 #include "file_system.h"
@@ -51,6 +52,32 @@ TEST(CommandRunnerWindows, ProgramGetsNoHandleBeyondTheStandardOnes) {
 }
 
 // The program starts in the system folder, not in the tool's current folder (usually Downloads).
+// Another program of the user may create pipes first under any name it guesses: here the names
+// the tool once gave its output pipes, its process id and a count. The commands still run, and
+// their output reaches their files, not a squatter.
+TEST(CommandRunnerWindows, PipesCreatedUnderGuessedNamesDoNotStopTheCommands) {
+  std::vector<HANDLE> squatted;
+  for (int count = 0; count <= 1024; ++count) {
+    const std::wstring name = L"\\\\.\\pipe\\DiagnosticApp-" +
+                              std::to_wstring(GetCurrentProcessId()) + L"-" +
+                              std::to_wstring(count);
+    const HANDLE pipe =
+        CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                         PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE) << count;
+    squatted.push_back(pipe);
+  }
+  TavrinDesk::testing::TempFolder temporary;
+  for (const char* file : {"netstat1.log", "netstat2.log"}) {
+    const fs::path output = temporary.path() / file;
+    const CommandRun run =
+        runCommand(testing::commandInto(testing::printHi(), utf8Text(output)), kAmpleLimits);
+    EXPECT_TRUE(run.failures.empty()) << file;
+    EXPECT_EQ(TavrinDesk::testing::readFile(output), testing::kPrintedHi) << file;
+  }
+  for (const HANDLE pipe : squatted) CloseHandle(pipe);
+}
+
 TEST(CommandRunnerWindows, ProgramStartsInTheSystemFolder) {
   wchar_t system[MAX_PATH + 1] = {};
   const UINT length = GetSystemDirectoryW(system, MAX_PATH + 1);

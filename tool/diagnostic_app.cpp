@@ -13,7 +13,7 @@ namespace DiagnosticApp {
 
 int runDiagnosticApp(int argc, const char* const argv[], g3::LogWorker* worker) {
   try {
-    TavrinDesk::Log::startLogging(TavrinDesk::Log::getLogFolder(),
+    TavrinDesk::Log::startLogging(TavrinDesk::Log::getGuardedLogFolder(),
                                   std::wstring(LogTexts::kLogFileName.wideText()), worker);
     const auto description = makeOptionsDescription();
     const auto options = parseCommandLine(argc, argv, description);

@@ -32,14 +32,18 @@ void logFolderListing(const std::wstring& folder) {
 
 }  // namespace
 
-std::vector<Command> networkStateCommands(const std::function<std::wstring()>& logFolder) {
+std::vector<Command> networkStateCommands(
+    const std::function<TavrinDesk::GuardedPath()>& logFolder) {
   std::vector<Command> commands;
   for (const auto& network : LogTexts::kNetworkCommands) {
-    const std::string path = TavrinDesk::wideToUtf8(logFolder()) + "\\" + std::string(network.file);
+    const TavrinDesk::GuardedPath folder = logFolder();
+    const std::string path =
+        TavrinDesk::wideToUtf8(TavrinDesk::wholePath(folder)) + "\\" + std::string(network.file);
     commands.push_back(
         {std::string(network.program),
          std::vector<std::string>(network.arguments.begin(), network.arguments.end()), path,
-         std::string(network.command) + " \"" + path + "\""});
+         std::string(network.command) + " \"" + path + "\"",
+         TavrinDesk::wideToUtf8(folder.trusted)});
   }
   return commands;
 }
@@ -51,7 +55,7 @@ void logFolderListings(const std::wstring& installFolder) {
 
 void runOfflineSyncProcessDiagnostics() {
   logFolderListings(OfflineSyncProcess::readExeParentDirectory());
-  runCommands(networkStateCommands(TavrinDesk::Log::getLogFolder),
+  runCommands(networkStateCommands(TavrinDesk::Log::getGuardedLogFolder),
               {kCommandBound, kCommandOutputLimit});
 }
 

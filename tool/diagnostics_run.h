@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "command_runner.h"
+#include "tavrin/own_file.h"
 
 namespace DiagnosticApp {
 
@@ -22,8 +23,10 @@ void runOfflineSyncProcessDiagnostics();
 void logFolderListings(const std::wstring& installFolder);
 
 // The four network-state commands in the order they run, each writing into a file of the folder
-// that logFolder gives when asked for that command (the run passes getLogFolder).
-std::vector<Command> networkStateCommands(const std::function<std::wstring()>& logFolder);
+// that logFolder gives when asked for that command (the run passes getGuardedLogFolder), reached
+// through no link below its trusted folder.
+std::vector<Command> networkStateCommands(
+    const std::function<TavrinDesk::GuardedPath()>& logFolder);
 
 // How long one network-state command may run before it is ended. netstat -a -o looks up the name
 // of every address it lists, which on a machine with many connections and slow name resolution

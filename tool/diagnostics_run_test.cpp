@@ -73,11 +73,22 @@ TEST(NetworkStateCommands, CarryTheLogFolderAsWritten) {
   }
 }
 
+// The files are below the log folder's trusted folder, which each command carries as it was given.
+TEST(NetworkStateCommands, CarryTheLogFoldersTrustedFolder) {
+  for (const auto& command : networkStateCommands([] {
+         return TavrinDesk::GuardedPath(L"C:\\Users\\u\\AppData\\Local", L"TavrinDesk\\logs");
+       })) {
+    EXPECT_EQ(command.trustedFolder, "C:\\Users\\u\\AppData\\Local") << command.shownAs;
+    EXPECT_EQ(command.outputPath.rfind("C:\\Users\\u\\AppData\\Local", 0), 0u) << command.shownAs;
+  }
+}
+
 TEST(NetworkStateCommands, AskForTheFolderAnewForEachCommand) {
   const wchar_t* const folders[] = {L"a", L"b", L"c", L"d"};
   size_t asked = 0;
   std::vector<std::string> shown;
-  for (const auto& command : networkStateCommands([&] { return folders[asked++ % 4]; }))
+  for (const auto& command :
+       networkStateCommands([&] { return std::wstring(folders[asked++ % 4]); }))
     shown.push_back(command.shownAs);
   EXPECT_EQ(asked, 4u);
   EXPECT_EQ(shown, (std::vector<std::string>{

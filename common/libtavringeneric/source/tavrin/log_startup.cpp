@@ -11,18 +11,26 @@
 namespace TavrinDesk {
 namespace Log {
 
-std::wstring getUserDataFolder() {
-  static const std::wstring folder = joinPath(getLocalAppDataFolder(), kUserDataFolderName);
+namespace {
+const std::wstring& localAppDataFolder() {
+  static const std::wstring folder = getLocalAppDataFolder();
   return folder;
 }
+}  // namespace
+
+std::wstring getUserDataFolder() { return joinPath(localAppDataFolder(), kUserDataFolderName); }
 
 std::wstring getUserDataSubfolder(const std::wstring& name) {
   return joinPath(getUserDataFolder(), name);
 }
 
-std::wstring getLogFolder() { return getUserDataSubfolder(kLogFolderName); }
+std::wstring getLogFolder() { return wholePath(getGuardedLogFolder()); }
 
-void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker) {
+GuardedPath getGuardedLogFolder() {
+  return {localAppDataFolder(), joinPath(kUserDataFolderName, kLogFolderName)};
+}
+
+void startLogging(const GuardedPath& folder, const std::wstring& fileName, g3::LogWorker* worker) {
   auto sink = std::make_unique<g3integration::FileSink>(folder, fileName, logMaxLevel);
   // The worker owns the sink; the handle only refers to it, and nothing here talks to the sink
   // again, so it is not kept.

@@ -6,6 +6,7 @@
 
 #include "g3log/logworker.hpp"
 #include "tavrin/log.h"
+#include "tavrin/own_file.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -27,10 +28,15 @@ std::wstring getUserDataSubfolder(const std::wstring& name);
 // The "logs" folder of the user data folder. Nothing here creates it.
 std::wstring getLogFolder();
 
-// Adds a sink for joinPath(folder, fileName) to the worker and makes the worker the process's
-// active logger. The file is opened at once; a missing folder only means no lines. Called once,
-// before any statement is made.
-void startLogging(const std::wstring& folder, const std::wstring& fileName, g3::LogWorker* worker);
+// The same folder as the tool's files are opened in it: "TavrinDesk\logs" below the local
+// application data folder, neither of the two reached through a link (when the system gives no
+// local application data folder, below the current folder).
+GuardedPath getGuardedLogFolder();
+
+// Adds a sink for the file fileName in folder to the worker and makes the worker the process's
+// active logger. The file is opened at once; a missing folder, or a link in place of it or of a
+// folder below its trusted one, only means no lines. Called once, before any statement is made.
+void startLogging(const GuardedPath& folder, const std::wstring& fileName, g3::LogWorker* worker);
 
 }  // namespace Log
 }  // namespace TavrinDesk

@@ -48,5 +48,58 @@ TEST(OwnFilePosix, ASymbolicLinkIsRefusedAndNotFollowed) {
   }
 }
 
+// A symbolic link in place of a folder below the trusted one, to a folder elsewhere that holds an
+// earlier file of that name, or to a folder that does not exist: refused for either use, nothing
+// there emptied, appended to or created. The trusted folder itself may be reached through a link
+// (a redirected profile): the file is opened below where it leads.
+TEST(OwnFilePosix, NoFolderBelowTheTrustedOneIsReachedThroughASymbolicLink) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    const char* linked;  // below the trusted folder: "TavrinDesk" or "TavrinDesk/logs"
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"the data folder, to a folder", "TavrinDesk", true},
+      {"the logs folder, to a folder", "TavrinDesk/logs", true},
+      {"the logs folder, to nothing", "TavrinDesk/logs", false},
+  };
+  for (const Case& c : cases) {
+    for (const OwnFileUse use : {OwnFileUse::Append, OwnFileUse::Replace}) {
+      testing::TempFolder temporary;
+      const fs::path trusted = temporary.path() / "local";
+      const fs::path target = temporary.path() / "elsewhere";
+      fs::create_directories(trusted / "TavrinDesk");
+      if (c.targetExists) {
+        fs::create_directories(target / "logs");
+        testing::writeFile(target / "netstat1.log", "earlier");
+        testing::writeFile(target / "logs" / "netstat1.log", "earlier");
+      }
+      fs::remove_all(trusted / c.linked);
+      fs::create_directory_symlink(target, trusted / c.linked);
+      const OwnFile opened =
+          openOwnFile(GuardedPath(trusted.wstring(), L"TavrinDesk/logs/netstat1.log"), use);
+      EXPECT_FALSE(opened.file.valid()) << c.name;
+      EXPECT_TRUE(opened.refused) << c.name;
+      EXPECT_EQ(opened.errorCode, ELOOP) << c.name;
+      EXPECT_EQ(fs::exists(target), c.targetExists) << c.name;
+      if (c.targetExists) {
+        EXPECT_EQ(testing::readFile(target / "netstat1.log"), "earlier") << c.name;
+        EXPECT_EQ(testing::readFile(target / "logs" / "netstat1.log"), "earlier") << c.name;
+      }
+    }
+  }
+
+  testing::TempFolder temporary;
+  const fs::path real = temporary.path() / "real";
+  fs::create_directories(real / "TavrinDesk" / "logs");
+  fs::create_directory_symlink(real, temporary.path() / "redirected");
+  const OwnFile opened = openOwnFile(
+      GuardedPath((temporary.path() / "redirected").wstring(), L"TavrinDesk/logs/x.log"),
+      OwnFileUse::Append);
+  EXPECT_TRUE(opened.file.valid());
+  EXPECT_TRUE(fs::is_regular_file(real / "TavrinDesk" / "logs" / "x.log"));
+}
+
 }  // namespace
 }  // namespace TavrinDesk

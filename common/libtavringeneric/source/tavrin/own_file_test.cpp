@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tavrin/testing/temp_folder.h"
+#include "tavrin/text_conversion.h"
 
 namespace TavrinDesk {
 namespace {
@@ -70,6 +72,67 @@ TEST(OwnFile, OnlyAPlainFileOfItsOwnIsOpenedAndNothingElseIsTouched) {
         EXPECT_EQ(readFile(at), use == OwnFileUse::Append ? c.contentAfterAppend : "") << name;
       }
     }
+  }
+}
+
+// A path alone is split before its last name: the folder it is in is trusted, the name guarded,
+// and the whole reads as it was given, whichever separator it has.
+TEST(GuardedPath, APathAloneGuardsItsLastName) {
+  struct Case {
+    std::wstring path;
+    std::wstring trusted;
+    std::wstring below;
+  };
+  const Case cases[] = {
+      {L"C:\\Users\\u\\logs", L"C:\\Users\\u\\", L"logs"},
+      {L"/home/u/logs/", L"/home/u/", L"logs"},
+      {L"a/b\\c.log", L"a/b\\", L"c.log"},
+      {L"C:\\x", L"C:\\", L"x"},
+      {L"/x", L"/", L"x"},
+      {L"netstat1.log", L"", L"netstat1.log"},
+  };
+  for (const Case& c : cases) {
+    const GuardedPath path(c.path);
+    EXPECT_EQ(path.trusted, c.trusted) << wideToUtf8(c.path);
+    EXPECT_EQ(path.below, c.below) << wideToUtf8(c.path);
+  }
+  EXPECT_EQ(guardedNames(GuardedPath(L"C:\\Local", L"\\TavrinDesk/logs\\\\netstat1.log")),
+            (std::vector<std::wstring>{L"TavrinDesk", L"logs", L"netstat1.log"}));
+}
+
+// The folders below the trusted one as the tool meets them: present, missing, a file in place of
+// one, or a way out of the folder ("..") to a file that is not the tool's. Only the first opens;
+// nothing is created, and the file elsewhere keeps what it held.
+TEST(OwnFile, AFolderBelowTheTrustedOneMustBeAPlainFolderOnTheWay) {
+  struct Case {
+    const char* name;
+    const char* below;  // below the trusted folder, which holds "TavrinDesk/logs" and "elsewhere"
+    bool opened;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"the log folder", "TavrinDesk/logs/netstat1.log", true, false},
+      {"the log folder, Windows' separators", "TavrinDesk\\logs\\netstat1.log", true, false},
+      {"a missing folder", "TavrinDesk/missing/netstat1.log", false, false},
+      {"a file in place of a folder", "TavrinDesk/logs/file/netstat1.log", false, false},
+      {"a way out with ..", "TavrinDesk/logs/../../elsewhere", false, true},
+      {"a . on the way", "TavrinDesk/./logs/netstat1.log", false, true},
+  };
+  for (const Case& c : cases) {
+    testing::TempFolder temporary;
+    const fs::path logs = temporary.path() / "TavrinDesk" / "logs";
+    fs::create_directories(logs);
+    writeFile(logs / "file", "a file");
+    writeFile(temporary.path() / "elsewhere", "not the tool's");
+    const OwnFile opened = openOwnFile(GuardedPath(temporary.path().wstring(), utf8ToWide(c.below)),
+                                       OwnFileUse::Replace);
+    EXPECT_EQ(opened.file.valid(), c.opened) << c.name;
+    EXPECT_EQ(opened.refused, c.refused) << c.name;
+    EXPECT_EQ(opened.errorCode != 0, !c.opened) << c.name;
+    EXPECT_EQ(readFile(temporary.path() / "elsewhere"), "not the tool's") << c.name;
+    EXPECT_EQ(fs::exists(logs / "netstat1.log"), c.opened) << c.name;
+    EXPECT_FALSE(fs::exists(temporary.path() / "TavrinDesk" / "missing")) << c.name;
+    EXPECT_EQ(readFile(logs / "file"), "a file") << c.name;
   }
 }
 

@@ -2,17 +2,13 @@
 
 #include "tavrin/g3integration/log_line_format.h"
 #include "tavrin/log.h"
-#include "tavrin/path.h"
 
 namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
 
-FileSink::FileSink(const std::wstring& folder, const std::wstring& fileName, int maxLevel)
-    : folder_(folder),
-      fileName_(fileName),
-      maxLevel_(maxLevel),
-      file_(joinPath(folder_, fileName_)) {}
+FileSink::FileSink(const GuardedPath& folder, const std::wstring& fileName, int maxLevel)
+    : maxLevel_(maxLevel), file_(guardedChild(folder, fileName)) {}
 
 FileSink::~FileSink() = default;
 

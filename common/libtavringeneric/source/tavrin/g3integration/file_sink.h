@@ -11,13 +11,14 @@ namespace TavrinDesk {
 namespace Log {
 namespace g3integration {
 
-// Appends one line per message whose level is at most maxLevel to joinPath(folder, fileName).
+// Appends one line per message whose level is at most maxLevel to the file fileName in folder,
+// reached through no link below folder's trusted one.
 // The file is opened once, at construction; when that fails (a missing folder, say) every
 // message is dropped. g3log calls receiveLogMessage on the sink's own thread, one message at a
 // time.
 class FileSink {
  public:
-  FileSink(const std::wstring& folder, const std::wstring& fileName, int maxLevel);
+  FileSink(const GuardedPath& folder, const std::wstring& fileName, int maxLevel);
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
   ~FileSink();
@@ -28,8 +29,6 @@ class FileSink {
   bool shouldLog(const g3::LogMessage& message) const;
   std::string formatLogMessage(const g3::LogMessage& message) const;
 
-  std::wstring folder_;
-  std::wstring fileName_;
   int maxLevel_;
   LogFile file_;
 };

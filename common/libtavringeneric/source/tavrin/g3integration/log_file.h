@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tavrin/handle_kinds.h"
+#include "tavrin/own_file.h"
 
 namespace TavrinDesk {
 namespace Log {
@@ -24,8 +25,9 @@ class LogFile {
  public:
   // Opens the file, or creates it; the folder is not created. A file that holds no bytes gets
   // the UTF-8 byte-order mark. A file that cannot be opened, or that is not a plain file of the
-  // tool's own (a link, see own_file.h), leaves the object without one.
-  explicit LogFile(const std::wstring& path);
+  // tool's own (a link as it or as a folder below path's trusted one, see own_file.h), leaves the
+  // object without one.
+  explicit LogFile(const GuardedPath& path);
   LogFile(const LogFile&) = delete;
   LogFile& operator=(const LogFile&) = delete;
 
@@ -36,7 +38,7 @@ class LogFile {
   void append(const std::string& bytes);
 
  private:
-  static FileHandle::Value openFile(const std::wstring& path);  // none when it cannot be opened
+  static FileHandle::Value openFile(const GuardedPath& path);  // none when it cannot be opened
 
   ScopedHandle<FileHandle> file_;
   bool mayWaitForLock_ = true;  // false once a wait for the lock has run out

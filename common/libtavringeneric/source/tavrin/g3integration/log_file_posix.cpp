@@ -36,14 +36,14 @@ class FileLock {
 };
 }  // namespace
 
-FileHandle::Value LogFile::openFile(const std::wstring& path) {
+FileHandle::Value LogFile::openFile(const GuardedPath& path) {
   // Opened for appending: each write lands at the end of the file in one step, also while other
   // processes append to the same file; a separate move to the end and write would let them
   // overwrite each other's lines.
   return openOwnFile(path, OwnFileUse::Append).file.release();
 }
 
-LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
+LogFile::LogFile(const GuardedPath& path) : file_(openFile(path)) {
   if (!isOpen()) return;
   const int fd = file_.get();
   const FileLock lock(fd, mayWaitForLock_);

@@ -49,11 +49,11 @@ class AppendLock {
 };
 }  // namespace
 
-FileHandle::Value LogFile::openFile(const std::wstring& path) {
+FileHandle::Value LogFile::openFile(const GuardedPath& path) {
   return openOwnFile(path, OwnFileUse::Append).file.release();
 }
 
-LogFile::LogFile(const std::wstring& path) : file_(openFile(path)) {
+LogFile::LogFile(const GuardedPath& path) : file_(openFile(path)) {
   if (!isOpen()) return;
   const HANDLE file = file_.get();
   const AppendLock lock(
