@@ -138,6 +138,14 @@ TEST(TextConversion, WideToUtf8FindsTheEndOfTheAsciiStartAnywhere) {
   }
 }
 
+// count copies of c, then last. Built in place: GCC 12 takes a wide string's append of a literal,
+// inlined with _FORTIFY_SOURCE, for a wmemcpy past its buffer (a false warning).
+std::wstring repeatedThen(std::size_t count, wchar_t c, wchar_t last) {
+  std::wstring text(count + 1, c);
+  text.back() = last;
+  return text;
+}
+
 // The conversions try a 4096-unit buffer first (terminator included) and fall back to the heap.
 TEST(TextConversion, WideToUtf8AcrossTheBufferBoundary) {
   struct Case {
@@ -149,13 +157,13 @@ TEST(TextConversion, WideToUtf8AcrossTheBufferBoundary) {
       {"4095 ASCII bytes fill the buffer", std::wstring(4095, L'a'), std::string(4095, 'a')},
       {"4096 ASCII bytes need the heap", std::wstring(4096, L'a'), std::string(4096, 'a')},
       {"far past the buffer", std::wstring(20000, L'z'), std::string(20000, 'z')},
-      {"two-byte characters ending on the boundary", std::wstring(2047, L'\u00e9') + L"a",
+      {"two-byte characters ending on the boundary", repeatedThen(2047, L'\u00e9', L'a'),
        [] {
          std::string s;
          for (int i = 0; i < 2047; ++i) s += "\xC3\xA9";
          return s + "a";
        }()},
-      {"a two-byte character across the boundary", std::wstring(4094, L'a') + L"\u00e9",
+      {"a two-byte character across the boundary", repeatedThen(4094, L'a', L'\u00e9'),
        std::string(4094, 'a') + "\xC3\xA9"},
   };
   for (const auto& c : cases) EXPECT_EQ(wideToUtf8(c.wide), c.utf8) << c.name;
