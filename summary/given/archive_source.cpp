@@ -10,9 +10,12 @@
 #include <optional>
 #include <set>
 
+#include "given/entry_name.h"
+#include "given/names_locale.h"
 #include "given/returned_file.h"
 #include "given/returned_folder.h"
 #include "given/returned_source.h"
+#include "tavrin/text_conversion.h"
 #include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
@@ -58,6 +61,12 @@ class MemoryBytes final : public ArchiveBytes {
  private:
   std::string bytes_;
 };
+
+// How a reader gives entry names: each converted from what the archive declares, and a zip or tar
+// name declared as nothing (an OEM code page's bytes) not converted, so that it fails to be read
+// as UTF-8 rather than being read in the code page of the machine that reads it; or every name as
+// the bytes stored, for those that failed.
+enum class Names { declared, stored };
 
 // libarchive reads through these; the stream bound is checked each time it asks for more.
 struct Feed {
@@ -119,7 +128,8 @@ using ArchiveHandle = std::unique_ptr<archive, ArchiveFree>;
 // outside program (libarchive starts one for a filter it lacks).
 class OpenArchive {
  public:
-  explicit OpenArchive(const ArchiveBytes& bytes) : handle_(archive_read_new()) {
+  explicit OpenArchive(const ArchiveBytes& bytes, Names names = Names::declared)
+      : handle_(archive_read_new()) {
     feed_.bytes = &bytes;
     archive* a = handle_.get();
     if (!a) throw std::bad_alloc();
@@ -133,6 +143,9 @@ class OpenArchive {
       if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
     }
     if (!problem_.empty()) return;
+    if (names == Names::declared &&
+        archive_read_set_options(a, "zip:hdrcharset=UTF-8,tar:hdrcharset=UTF-8") != ARCHIVE_OK)
+      problem_ = "this reader cannot read entry names as UTF-8";
     archive_read_set_read_callback(a, readFeed);
     archive_read_set_seek_callback(a, seekFeed);
     archive_read_set_skip_callback(a, skipFeed);
@@ -149,6 +162,7 @@ class OpenArchive {
   }
 
  private:
+  NamesLocale locale_;  // before the handle, which converts names while it lives
   ArchiveHandle handle_;
   Feed feed_;
   std::string problem_;
@@ -178,17 +192,49 @@ std::optional<std::string> placeOf(std::string_view name, bool& escapes) {
   return path;
 }
 
-// The name as stored; converted to UTF-8 only when it holds more than ASCII, as each conversion
-// costs libarchive a character set look-up (100,000 entries took seconds).
-std::string entryName(archive_entry* entry) {
+// The names of the entries as stored, for those whose names the archive does not declare: read
+// by a second reader, only when one is wanted, and moved on with the first.
+class StoredNames {
+ public:
+  explicit StoredNames(const ArchiveBytes& bytes) : bytes_(bytes) {}
+
+  // The stored bytes of the index'th entry's name; indexes asked for grow.
+  std::string at(std::size_t index) {
+    if (!open_) open_ = std::make_unique<OpenArchive>(bytes_, Names::stored);
+    archive_entry* entry = nullptr;
+    while (next_ <= index && open_->problem().empty()) {
+      if (archive_read_next_header(open_->get(), &entry) < ARCHIVE_WARN) return {};
+      if (next_++ == index) {
+        const char* raw = archive_entry_pathname(entry);
+        std::string name = raw ? raw : "";
+        // On Windows libarchive turns a zip name's backslashes into slashes when it holds no
+        // slash, which would split a cp932 character whose second byte is 0x5C. Turned back,
+        // every separator is a backslash, which splits the name alike.
+        if (name.find('\\') == std::string::npos) std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
+      }
+    }
+    return {};
+  }
+
+ private:
+  const ArchiveBytes& bytes_;
+  std::unique_ptr<OpenArchive> open_;
+  std::size_t next_ = 0;
+};
+
+// The name as UTF-8, or empty. An ASCII name is taken as it is, as each conversion costs
+// libarchive a character set look-up (100,000 entries took seconds).
+std::string entryName(archive_entry* entry, StoredNames& stored, std::size_t index) {
   const char* raw = archive_entry_pathname(entry);
-  const std::string_view stored = raw ? raw : "";
-  if (std::all_of(stored.begin(), stored.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80U; }) &&
-      raw)
-    return std::string(stored);
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  return utf8 ? utf8 : std::string(stored);
+  const std::string_view given = raw ? raw : "";
+  if (raw && std::all_of(given.begin(), given.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80U; }))
+    return std::string(given);
+  // As wide text, which on Windows is how libarchive holds a converted name (its UTF-8 form
+  // would be made through the C locale there, and fail).
+  if (const wchar_t* wide = archive_entry_pathname_w(entry)) return TavrinDesk::wideToUtf8(wide);
+  return entryNameText(stored.at(index));
 }
 
 // Why an entry's bytes could not be read, from libarchive's words.
@@ -292,6 +338,7 @@ class ArchiveSource final : public ReturnedSource {
     std::string firstEscaping;
     std::size_t entries = 0;
     std::string last;
+    StoredNames stored(*bytes_);
     archive_entry* entry = nullptr;
     for (;;) {
       const int result = archive_read_next_header(open.get(), &entry);
@@ -300,8 +347,7 @@ class ArchiveSource final : public ReturnedSource {
         notes.push_back(endNote(open, entries, last));
         break;
       }
-      ++entries;
-      const std::string named = entryName(entry);
+      const std::string named = entryName(entry, stored, entries++);
       last = TavrinDesk::validUtf8(named);
       if (result == ARCHIVE_FAILED) continue;
       bool escapes = false;
@@ -319,6 +365,8 @@ class ArchiveSource final : public ReturnedSource {
     std::map<std::string, EntryRead> result;
     const OpenArchive open(*bytes_);
     std::string missing = open.problem();
+    StoredNames stored(*bytes_);
+    std::size_t index = 0;
     archive_entry* entry = nullptr;
     while (missing.empty() && result.size() < wanted.size()) {
       const int got = archive_read_next_header(open.get(), &entry);
@@ -330,7 +378,7 @@ class ArchiveSource final : public ReturnedSource {
         break;
       }
       bool escapes = false;
-      const auto place = placeOf(entryName(entry), escapes);
+      const auto place = placeOf(entryName(entry, stored, index++), escapes);
       if (!place) continue;
       const auto want = wanted.find(*place);
       if (want == wanted.end() || result.count(*place) != 0) continue;

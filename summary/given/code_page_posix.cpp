@@ -1,0 +1,46 @@
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+#include "given/code_page.h"
+
+namespace DiagnosticSummary {
+
+struct CodePageText::Converter {
+  iconv_t handle = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's
+  bool open() const {
+    return handle != reinterpret_cast<iconv_t>(-1);
+  }  // NOLINT(performance-no-int-to-ptr)
+};
+
+CodePageText::CodePageText(unsigned codePage)
+    : codePage_(codePage), converter_(std::make_unique<Converter>()) {
+  const std::string name = "CP" + std::to_string(codePage);
+  converter_->handle = iconv_open("UTF-8", name.c_str());
+}
+
+CodePageText::~CodePageText() {
+  if (converter_->open()) iconv_close(converter_->handle);
+}
+
+std::optional<std::string> CodePageText::operator()(std::string_view bytes) const {
+  if (!converter_->open()) return std::nullopt;
+  iconv(converter_->handle, nullptr, nullptr, nullptr, nullptr);  // a fresh shift state
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  std::array<char, 1024> chunk{};
+  // iconv's input is char* by its old signature; it does not write through it.
+  char* in = const_cast<char*>(bytes.data());  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+  std::size_t inLeft = bytes.size();
+  while (inLeft > 0) {
+    char* out = chunk.data();
+    std::size_t outLeft = chunk.size();
+    const std::size_t done = iconv(converter_->handle, &in, &inLeft, &out, &outLeft);
+    text.append(chunk.data(), chunk.size() - outLeft);
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace DiagnosticSummary
