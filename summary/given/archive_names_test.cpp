@@ -190,11 +190,45 @@ std::vector<NamedEntry> entriesOf(const std::filesystem::path& recorded, const s
   return entries;
 }
 
+std::string base64Of(std::string_view bytes) {
+  constexpr std::string_view kDigits =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16U;
+    if (i + 1 < bytes.size())
+      group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8U;
+    if (i + 2 < bytes.size()) group |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(group >> 18U) & 63U];
+    out += kDigits[(group >> 12U) & 63U];
+    out += i + 1 < bytes.size() ? kDigits[(group >> 6U) & 63U] : '=';
+    out += i + 2 < bytes.size() ? kDigits[group & 63U] : '=';
+    if (i % 57 == 54) out += "\r\n";  // 76 digits a line
+  }
+  return out;
+}
+
+// A ticket system's export of a customer's mail: a text, and the zip attached in base64.
+std::string mailAround(const std::string& zip) {
+  return "From: Kunde <kunde@example.com>\r\n"
+         "Subject: =?utf-8?Q?Protokolle_f=C3=BCr_Ticket?= 50117\r\n"
+         "Date: Tue, 5 Jan 2027 08:00:00 +0100\r\n"
+         "MIME-Version: 1.0\r\n"
+         "Content-Type: multipart/mixed; boundary=\"----=_Part_1\"\r\n\r\n"
+         "------=_Part_1\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nAnbei.\r\n"
+         "------=_Part_1\r\nContent-Type: application/zip; name=\"logs.zip\"\r\n"
+         "Content-Transfer-Encoding: base64\r\n"
+         "Content-Disposition: attachment; filename=\"logs.zip\"\r\n\r\n" +
+         base64Of(zip) + "\r\n------=_Part_1--\r\n";
+}
+
 struct Packing {
   const char* why;
   const char* file;                                               // the archive's name
   std::function<std::string(const std::filesystem::path&)> make;  // of a recorded folder
-  std::string heading;  // the folder inside, as the set's heading names it
+  std::string heading;     // the folder inside, as the set's heading names it
+  std::string where = "";  // the set's heading, when not the archive's own with heading
+  std::vector<std::string> notes = {};
 };
 
 std::vector<Packing> packings() {
@@ -226,6 +260,13 @@ std::vector<Packing> packings() {
        german},
       {"a pax tar", "logs.tar", [=](const auto& f) { return paxTarOf(entriesOf(f, ukrainian)); },
        ukrainian},
+      {"a mail around 7-Zip's zip",
+       "ticket-50117.eml",
+       [=](const auto& f) { return mailAround(zipOf(entriesOf(f, ukrainian), {true})); },
+       ukrainian,
+       "the zip logs.zip inside the mail ticket-50117.eml, from its folder " + ukrainian,
+       {"the mail ticket-50117.eml: subject \"Protokolle für Ticket 50117\", sent Tue, 5 Jan 2027 "
+        "08:00:00 +0100, 1 attachment"}},
   };
 }
 
@@ -239,12 +280,13 @@ TEST(ArchiveNames, EachEncodingGivesTheFolderItsName) {
     const TempFolder temp;
     writeFile(temp.path() / packing.file, packing.make(greeting));
     const ReturnedSets sets(temp.path() / packing.file);
-    EXPECT_EQ(sets.notes(), std::vector<std::string>{}) << packing.why;
+    EXPECT_EQ(sets.notes(), packing.notes) << packing.why;
     ASSERT_EQ(sets.size(), 1U) << packing.why << ": " << sets.contents();
     const ReturnedFolder read = sets.read(0);
     const std::string kind = std::string(packing.file).ends_with(".zip") ? "zip" : "archive";
-    EXPECT_EQ(read.where,
-              "the " + kind + " " + packing.file + ", from its folder " + packing.heading)
+    EXPECT_EQ(read.where, packing.where.empty() ? "the " + kind + " " + packing.file +
+                                                      ", from its folder " + packing.heading
+                                                : packing.where)
         << packing.why;
     EXPECT_EQ(read.found, plain.found) << packing.why;
     EXPECT_EQ(read.log, plain.log) << packing.why;

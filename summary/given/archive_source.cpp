@@ -443,11 +443,12 @@ bool isArchiveName(std::string_view name) {
        {".zip", ".7z", ".rar", ".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tar.xz", ".txz"}) {
     if (endsWith(name, end)) return true;
   }
-  return false;
+  return isMailName(name);
 }
 
 std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::string bytes,
                                                  std::string& problem) {
+  if (isMailName(name)) return openMailBytes(name, bytes, problem);
   const auto slash = name.find_last_of('/');
   auto source =
       std::make_unique<ArchiveSource>(slash == std::string::npos ? name : name.substr(slash + 1),
@@ -459,6 +460,7 @@ std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::s
 
 std::unique_ptr<ReturnedSource> openArchiveFile(const std::filesystem::path& file,
                                                 std::string& problem) {
+  if (isMailName(utf8Name(file.filename()))) return openMailFile(file, problem);
   auto opened = std::make_unique<ReturnedFile>(file);
   if (!opened->problem().empty()) {
     problem = opened->problem();

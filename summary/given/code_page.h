@@ -1,4 +1,5 @@
-// Text in one of Windows' code pages as UTF-8, by the system's own converter: iconv on POSIX,
+// Text in one of Windows' code pages (by its number, also ISO 8859 and KOI8 ones) as UTF-8, by
+// the system's own converter: iconv on POSIX,
 // MultiByteToWideChar on Windows. The two agree on every character of the code pages the reader
 // meets (cp437, cp850, cp852, cp866, cp932, cp1250, cp1252); a byte a code page leaves undefined
 // may be refused by one and not the other.

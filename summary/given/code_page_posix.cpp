@@ -16,7 +16,12 @@ struct CodePageText::Converter {
 
 CodePageText::CodePageText(unsigned codePage)
     : codePage_(codePage), converter_(std::make_unique<Converter>()) {
-  const std::string name = "CP" + std::to_string(codePage);
+  // iconv's names for the code pages Windows numbers beyond its "CP" ones (ISO 8859, KOI8).
+  std::string name = "CP" + std::to_string(codePage);
+  if (codePage >= 28591 && codePage <= 28605) name = "ISO-8859-" + std::to_string(codePage - 28590);
+  if (codePage == 20866) name = "KOI8-R";
+  if (codePage == 21866) name = "KOI8-U";
+  if (codePage == 20127) name = "ASCII";
   converter_->handle = iconv_open("UTF-8", name.c_str());
 }
 
