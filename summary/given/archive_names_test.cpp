@@ -190,6 +190,13 @@ std::vector<NamedEntry> entriesOf(const std::filesystem::path& recorded, const s
   return entries;
 }
 
+// A tar of ustar headers only: names as the bytes given, as an old archiver stores them.
+std::string ustarOf(const std::vector<NamedEntry>& entries) {
+  std::string out;
+  for (const auto& e : entries) out += tarHeader(e.name, e.bytes.size(), '0') + padded(e.bytes);
+  return out + std::string(1024, '\0');
+}
+
 std::string base64Of(std::string_view bytes) {
   constexpr std::string_view kDigits =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -260,6 +267,8 @@ std::vector<Packing> packings() {
        german},
       {"a pax tar", "logs.tar", [=](const auto& f) { return paxTarOf(entriesOf(f, ukrainian)); },
        ukrainian},
+      {"a ustar tar with cp866 names", "logs.tar",
+       [=](const auto& f) { return ustarOf(entriesOf(f, ukrainian866)); }, ukrainian},
       {"a mail around 7-Zip's zip",
        "ticket-50117.eml",
        [=](const auto& f) { return mailAround(zipOf(entriesOf(f, ukrainian), {true})); },

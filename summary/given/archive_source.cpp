@@ -144,7 +144,8 @@ class OpenArchive {
     }
     if (!problem_.empty()) return;
     if (names == Names::declared &&
-        archive_read_set_options(a, "zip:hdrcharset=UTF-8,tar:hdrcharset=UTF-8") != ARCHIVE_OK)
+        archive_read_set_options(
+            a, "zip:hdrcharset=UTF-8,tar:hdrcharset=UTF-8,rar:hdrcharset=UTF-8") != ARCHIVE_OK)
       problem_ = "this reader cannot read entry names as UTF-8";
     archive_read_set_read_callback(a, readFeed);
     archive_read_set_seek_callback(a, seekFeed);
