@@ -310,6 +310,7 @@ nlohmann::json replyTo(const std::filesystem::path& given, const std::filesystem
   for (std::string word; in >> word;) words.push_back(word);
   words.push_back(given.string());
   std::vector<const char*> argv;
+  argv.reserve(words.size());
   for (const auto& word : words) argv.push_back(word.c_str());
   std::ostringstream out;
   std::ostringstream err;

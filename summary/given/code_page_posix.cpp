@@ -6,12 +6,18 @@
 #include "given/code_page.h"
 
 namespace DiagnosticSummary {
+namespace {
+
+// iconv_open's failure is the handle (iconv_t)-1.
+iconv_t noConverter() {
+  return reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's own value
+}
+
+}  // namespace
 
 struct CodePageText::Converter {
-  iconv_t handle = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr): iconv's
-  bool open() const {
-    return handle != reinterpret_cast<iconv_t>(-1);
-  }  // NOLINT(performance-no-int-to-ptr)
+  iconv_t handle = noConverter();
+  bool open() const { return handle != noConverter(); }
 };
 
 CodePageText::CodePageText(unsigned codePage)

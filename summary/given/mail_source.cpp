@@ -2,6 +2,7 @@
 // an attached archive or mail is opened in turn. The mail is read whole into memory, within the
 // bound of one file; its attachments, decoded, are never larger than it.
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 #include "given/mime_parts.h"
@@ -56,7 +57,8 @@ class MailSource final : public ReturnedSource {
 
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {
     std::map<std::string, EntryRead> result;
-    for (const auto& [path, want] : wanted) {
+    for (const auto& [wantedPath, want] : wanted) {
+      const std::string& path = wantedPath;
       EntryRead& read = result[path];
       const auto file = std::find_if(files_.begin(), files_.end(),
                                      [&](const auto& entry) { return entry.first == path; });

@@ -11,6 +11,9 @@
 namespace DiagnosticSummary {
 namespace {
 
+// How much of a header is kept, and read to tell a mail: more than any real one holds.
+constexpr std::size_t kHeaderBytes = std::size_t{64} * 1024U;
+
 std::string lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -124,7 +127,7 @@ std::pair<Header, std::string_view> splitPart(std::string_view part) {
     if (line.empty()) break;
     if ((line.front() == ' ' || line.front() == '\t') && !name.empty()) {
       auto& value = header.fields[name];
-      if (value.size() < 64 * 1024) value += " " + std::string(trimmed(line));
+      if (value.size() < kHeaderBytes) value += " " + std::string(trimmed(line));
       continue;
     }
     const std::size_t colon = line.find(':');
@@ -262,7 +265,7 @@ class Walk {
       if (depth >= kMimeDepthBound) return tooDeep();
       const auto boundary = type.parameters.find("boundary");
       if (boundary == type.parameters.end() || boundary->second.empty()) {
-        parts_.problems.push_back("a multipart without a boundary was not read");
+        parts_.problems.emplace_back("a multipart without a boundary was not read");
         return;
       }
       multipart(body, boundary->second, depth);
@@ -326,7 +329,7 @@ class Walk {
       at = end + 1;
     }
     if (!closed && start && *start < body.size()) {
-      parts_.problems.push_back("a multipart's last boundary is missing (a mail cut short?)");
+      parts_.problems.emplace_back("a multipart's last boundary is missing (a mail cut short?)");
       part(body.substr(*start), depth + 1);
     }
   }
@@ -385,7 +388,7 @@ std::string headerText(std::string_view value) {
 }
 
 bool looksLikeMail(std::string_view bytes) {
-  const auto [header, body] = splitPart(bytes.substr(0, 64 * 1024));
+  const auto [header, body] = splitPart(bytes.substr(0, kHeaderBytes));
   for (const char* name : {"from", "date", "subject", "mime-version", "content-type"}) {
     if (header.fields.count(name) != 0) return true;
   }
