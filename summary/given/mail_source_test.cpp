@@ -1,3 +1,5 @@
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include "given/returned_folder.h"
@@ -58,6 +60,45 @@ TEST(MailSource, AMailIsReadLikeAnArchive) {
     EXPECT_EQ(first.log, log) << c.why;
     EXPECT_EQ(sets.read(1).where, c.wheres[1]) << c.why;
   }
+}
+
+la_ssize_t appendToZip(archive* /*handle*/, void* data, const void* buffer, size_t length) {
+  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
+  return static_cast<la_ssize_t>(length);
+}
+
+// A zip holding one file, as a ticket system's export of its mails.
+std::string zipHolding(const std::string& name, const std::string& bytes) {
+  std::string out;
+  archive* handle = archive_write_new();
+  EXPECT_EQ(archive_write_set_format_zip(handle), ARCHIVE_OK);
+  EXPECT_EQ(archive_write_open(handle, &out, nullptr, appendToZip, nullptr), ARCHIVE_OK);
+  archive_entry* entry = archive_entry_new();
+  archive_entry_set_pathname(entry, name.c_str());
+  archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_entry_set_perm(entry, 0644);
+  EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK);
+  EXPECT_EQ(archive_write_data(handle, bytes.data(), bytes.size()),
+            static_cast<la_ssize_t>(bytes.size()));
+  archive_entry_free(entry);
+  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
+  archive_write_free(handle);
+  return out;
+}
+
+TEST(MailSource, AMailInAnArchiveIsOpened) {
+  const std::string log = "- 2026-12-17 07:35:27.028 a line of the log\n";
+  const TavrinDesk::testing::TempFolder temp;
+  TavrinDesk::testing::writeFile(
+      temp.path() / "export.zip",
+      zipHolding("article-3/ticket.eml",
+                 kMailHead + attached("DiagnosticApp.log", log) + "--x--\r\n"));
+  const ReturnedSets sets(temp.path() / "export.zip");
+  ASSERT_EQ(sets.size(), 1U);
+  const ReturnedFolder read = sets.read(0);
+  EXPECT_EQ(read.where, "the mail ticket.eml inside the zip export.zip, from its top");
+  EXPECT_EQ(read.log, log);
 }
 
 TEST(MailSource, WhatIsNoMailCannotBeOpened) {
