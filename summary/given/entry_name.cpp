@@ -43,7 +43,11 @@ Cp932Reading readAs932(std::string_view bytes) {
       return reading;
     }
     reading.twoInARow = reading.twoInARow || previousDouble;
-    reading.backslashSecond = reading.backslashSecond || second == 0x5CU;
+    // A 0x5C second byte says Japanese only inside a word: at a word's end it may as well be a
+    // separator after a Cyrillic letter.
+    reading.backslashSecond =
+        reading.backslashSecond ||
+        (second == 0x5CU && i + 2 < bytes.size() && high(static_cast<unsigned char>(bytes[i + 2])));
     previousDouble = true;
     i += 2;
   }

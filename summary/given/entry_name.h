@@ -5,7 +5,8 @@
 //   1. valid UTF-8 is UTF-8 (Linux and macOS archivers write it without the flag);
 //   2. cp866 (Russian) when every byte above ASCII is a Cyrillic letter there and each run of
 //      them stands as a word of its own (not against a Latin letter), unless the cp932 reading
-//      of 3. fits and has a second byte 0x5C (a backslash would end a Russian word);
+//      of 3. fits and has a second byte 0x5C followed by another character beyond ASCII (a
+//      backslash there would split a Russian word; at a word's end it may be a separator);
 //   3. cp932 (Japanese) when the bytes pair as its double-byte characters throughout and two of
 //      them stand in a row: a Western name's accented letter pairs with the byte after it, but
 //      seldom twice in a row. A lone kanji is thus taken for a Western letter: "Menü\" and

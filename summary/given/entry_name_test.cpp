@@ -34,6 +34,8 @@ TEST(EntryName, AnUnflaggedNameIsReadInTheCodePageItFits) {
       {"kanji with 0x5C as a second byte", "\x95\x5C\x8E\xA6\\logs", 932, "表示\\logs"},
       {"two kanji, the first with 0x5C as its second byte", "\x94\x5C\x97\xCD", 932, "能力"},
       {"a German letter before a backslash", "Men\x81\\logs", 850, "Menü\\logs"},
+      {"a Russian word whose last letter pairs with the backslash after it",
+       "\x8E\xE2\xE7\xF1\xE2\\logs", 866, "Отчёт\\logs"},
       {"Russian words before a backslash", "\x8E\xE2\xE7\xF1\xE2\xEB\\logs", 866, "Отчёты\\logs"},
       {"Cyrillic capitals, which end in a cp932 lead byte", "\x83\x8D\x83", 866, "ГНГ"},
       {"a lead byte at the end does not fit cp932", "\x83\x8D\xB0\x83", 850, "âì░â"},
