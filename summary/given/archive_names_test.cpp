@@ -247,12 +247,27 @@ std::vector<Packing> packings() {
   return {
       {"7-Zip's zip with the UTF-8 flag", "logs.zip",
        [=](const auto& f) { return zipOf(entriesOf(f, ukrainian), {true}); }, ukrainian},
-      {"Explorer's zip in cp866", "logs.zip",
-       [=](const auto& f) { return zipOf(entriesOf(f, ukrainian866), {}); }, ukrainian},
-      {"Explorer's zip in cp932, a second byte 0x5C, backslashes", "logs.zip",
-       [=](const auto& f) { return zipOf(entriesOf(f, japanese932, '\\'), {}); }, japanese},
-      {"Explorer's zip in cp850", "logs.zip",
-       [=](const auto& f) { return zipOf(entriesOf(f, "Protokolle f\x81r Support"), {}); }, german},
+      {"Explorer's zip in cp866",
+       "logs.zip",
+       [=](const auto& f) { return zipOf(entriesOf(f, ukrainian866), {}); },
+       ukrainian,
+       "",
+       {"entry names in the zip logs.zip declare no character set; read as cp866: 5 (the first: " +
+        ukrainian + "/DiagnosticApp.log)"}},
+      {"Explorer's zip in cp932, a second byte 0x5C, backslashes",
+       "logs.zip",
+       [=](const auto& f) { return zipOf(entriesOf(f, japanese932, '\\'), {}); },
+       japanese,
+       "",
+       {"entry names in the zip logs.zip declare no character set; read as cp932: 5 (the first: " +
+        japanese + "/DiagnosticApp.log)"}},
+      {"Explorer's zip in cp850",
+       "logs.zip",
+       [=](const auto& f) { return zipOf(entriesOf(f, "Protokolle f\x81r Support"), {}); },
+       german,
+       "",
+       {"entry names in the zip logs.zip declare no character set; read as cp850: 5 (the first: " +
+        german + "/DiagnosticApp.log)"}},
       {"Info-ZIP's zip: cp437 bytes and a Unicode path field", "logs.zip",
        [=](const auto& f) {
          const auto entries = entriesOf(f, "?????? Tavrin");
@@ -267,8 +282,14 @@ std::vector<Packing> packings() {
        german},
       {"a pax tar", "logs.tar", [=](const auto& f) { return paxTarOf(entriesOf(f, ukrainian)); },
        ukrainian},
-      {"a ustar tar with cp866 names", "logs.tar",
-       [=](const auto& f) { return ustarOf(entriesOf(f, ukrainian866)); }, ukrainian},
+      {"a ustar tar with cp866 names",
+       "logs.tar",
+       [=](const auto& f) { return ustarOf(entriesOf(f, ukrainian866)); },
+       ukrainian,
+       "",
+       {"entry names in the archive logs.tar declare no character set; read as cp866: 5 (the "
+        "first: " +
+        ukrainian + "/DiagnosticApp.log)"}},
       {"a mail around 7-Zip's zip",
        "ticket-50117.eml",
        [=](const auto& f) { return mailAround(zipOf(entriesOf(f, ukrainian), {true})); },

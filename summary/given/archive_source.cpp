@@ -199,7 +199,33 @@ class StoredNames {
  public:
   explicit StoredNames(const ArchiveBytes& bytes) : bytes_(bytes) {}
 
-  // The stored bytes of the index'th entry's name; indexes asked for grow.
+  // The index'th entry's name, decoded by its bytes (entry_name.h); indexes asked for grow.
+  std::string decoded(std::size_t index) {
+    const std::string raw = at(index);
+    const unsigned page = nameCodePage(raw);
+    std::string text = entryNameText(raw);
+    if (page != kUtf8Page && pages_.insert(page).second && first_.empty()) {
+      first_ = text;  // with the separators a name's place is shown with
+      std::replace(first_.begin(), first_.end(), '\\', '/');
+    }
+    if (page != kUtf8Page) ++guessed_;
+    return text;
+  }
+
+  // For support: names read in a code page the archive did not declare.
+  std::string note(const std::string& source) const {
+    if (guessed_ == 0) return {};
+    std::string pages;
+    for (const unsigned page : pages_)
+      pages += (pages.empty() ? "cp" : ", cp") + std::to_string(page);
+    return "entry names in " + source + " declare no character set; read as " + pages + ": " +
+           std::to_string(guessed_) + " (the first: " + first_ + ")";
+  }
+
+ private:
+  static constexpr unsigned kUtf8Page = 65001;
+
+  // The stored bytes of the index'th entry's name.
   std::string at(std::size_t index) {
     if (!open_) open_ = std::make_unique<OpenArchive>(bytes_, Names::stored);
     archive_entry* entry = nullptr;
@@ -218,10 +244,12 @@ class StoredNames {
     return {};
   }
 
- private:
   const ArchiveBytes& bytes_;
   std::unique_ptr<OpenArchive> open_;
   std::size_t next_ = 0;
+  std::set<unsigned> pages_;
+  std::size_t guessed_ = 0;
+  std::string first_;
 };
 
 // The name as UTF-8, or empty. An ASCII name is taken as it is, as each conversion costs
@@ -235,7 +263,7 @@ std::string entryName(archive_entry* entry, StoredNames& stored, std::size_t ind
   // As wide text, which on Windows is how libarchive holds a converted name (its UTF-8 form
   // would be made through the C locale there, and fail).
   if (const wchar_t* wide = archive_entry_pathname_w(entry)) return TavrinDesk::wideToUtf8(wide);
-  return entryNameText(stored.at(index));
+  return stored.decoded(index);
 }
 
 // Why an entry's bytes could not be read, from libarchive's words.
@@ -357,6 +385,7 @@ class ArchiveSource final : public ReturnedSource {
       if (!place || depthOf(*place) > kFolderDepthBound) continue;
       if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR})) break;
     }
+    if (const std::string guessed = stored.note(name()); !guessed.empty()) notes.push_back(guessed);
     if (escaping > 0)
       notes.push_back("entries of " + name() + " that name a place outside it, not read: " +
                       std::to_string(escaping) + " (the first: " + firstEscaping + ")");
