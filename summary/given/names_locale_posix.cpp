@@ -12,7 +12,11 @@ struct NamesLocale::Saved {
 };
 
 NamesLocale::NamesLocale() : saved_(std::make_unique<Saved>()) {
-  saved_->own = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  // glibc has C.UTF-8 built in since 2.35; before it, distributions shipped it, or another.
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    saved_->own = newlocale(LC_CTYPE_MASK, name, nullptr);
+    if (saved_->own != nullptr) break;
+  }
   if (saved_->own != nullptr) saved_->previous = uselocale(saved_->own);
 }
 
