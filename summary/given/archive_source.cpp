@@ -10,9 +10,12 @@
 #include <optional>
 #include <set>
 
+#include "given/entry_name.h"
+#include "given/names_locale.h"
 #include "given/returned_file.h"
 #include "given/returned_folder.h"
 #include "given/returned_source.h"
+#include "tavrin/text_conversion.h"
 #include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
@@ -58,6 +61,12 @@ class MemoryBytes final : public ArchiveBytes {
  private:
   std::string bytes_;
 };
+
+// How a reader gives entry names: each converted from what the archive declares, and a zip or tar
+// name declared as nothing (an OEM code page's bytes) not converted, so that it fails to be read
+// as UTF-8 rather than being read in the code page of the machine that reads it; or every name as
+// the bytes stored, for those that failed.
+enum class Names { declared, stored };
 
 // libarchive reads through these; the stream bound is checked each time it asks for more.
 struct Feed {
@@ -119,7 +128,8 @@ using ArchiveHandle = std::unique_ptr<archive, ArchiveFree>;
 // outside program (libarchive starts one for a filter it lacks).
 class OpenArchive {
  public:
-  explicit OpenArchive(const ArchiveBytes& bytes) : handle_(archive_read_new()) {
+  explicit OpenArchive(const ArchiveBytes& bytes, Names names = Names::declared)
+      : handle_(archive_read_new()) {
     feed_.bytes = &bytes;
     archive* a = handle_.get();
     if (!a) throw std::bad_alloc();
@@ -133,6 +143,10 @@ class OpenArchive {
       if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
     }
     if (!problem_.empty()) return;
+    if (names == Names::declared &&
+        archive_read_set_options(
+            a, "zip:hdrcharset=UTF-8,tar:hdrcharset=UTF-8,rar:hdrcharset=UTF-8") != ARCHIVE_OK)
+      problem_ = "this reader cannot read entry names as UTF-8";
     archive_read_set_read_callback(a, readFeed);
     archive_read_set_seek_callback(a, seekFeed);
     archive_read_set_skip_callback(a, skipFeed);
@@ -149,6 +163,7 @@ class OpenArchive {
   }
 
  private:
+  NamesLocale locale_;  // before the handle, which converts names while it lives
   ArchiveHandle handle_;
   Feed feed_;
   std::string problem_;
@@ -178,17 +193,77 @@ std::optional<std::string> placeOf(std::string_view name, bool& escapes) {
   return path;
 }
 
-// The name as stored; converted to UTF-8 only when it holds more than ASCII, as each conversion
-// costs libarchive a character set look-up (100,000 entries took seconds).
-std::string entryName(archive_entry* entry) {
+// The names of the entries as stored, for those whose names the archive does not declare: read
+// by a second reader, only when one is wanted, and moved on with the first.
+class StoredNames {
+ public:
+  explicit StoredNames(const ArchiveBytes& bytes) : bytes_(bytes) {}
+
+  // The index'th entry's name, decoded by its bytes (entry_name.h); indexes asked for grow.
+  std::string decoded(std::size_t index) {
+    const std::string raw = at(index);
+    const unsigned page = nameCodePage(raw);
+    std::string text = entryNameText(raw);
+    if (page != kUtf8Page && pages_.insert(page).second && first_.empty()) {
+      first_ = text;  // with the separators a name's place is shown with
+      std::replace(first_.begin(), first_.end(), '\\', '/');
+    }
+    if (page != kUtf8Page) ++guessed_;
+    return text;
+  }
+
+  // For support: names read in a code page the archive did not declare.
+  std::string note(const std::string& source) const {
+    if (guessed_ == 0) return {};
+    std::string pages;
+    for (const unsigned page : pages_)
+      pages += (pages.empty() ? "cp" : ", cp") + std::to_string(page);
+    return "entry names in " + source + " declare no character set; read as " + pages + ": " +
+           std::to_string(guessed_) + " (the first: " + first_ + ")";
+  }
+
+ private:
+  static constexpr unsigned kUtf8Page = 65001;
+
+  // The stored bytes of the index'th entry's name.
+  std::string at(std::size_t index) {
+    if (!open_) open_ = std::make_unique<OpenArchive>(bytes_, Names::stored);
+    archive_entry* entry = nullptr;
+    while (next_ <= index && open_->problem().empty()) {
+      if (archive_read_next_header(open_->get(), &entry) < ARCHIVE_WARN) return {};
+      if (next_++ == index) {
+        const char* raw = archive_entry_pathname(entry);
+        std::string name = raw ? raw : "";
+        // On Windows libarchive turns a zip name's backslashes into slashes when it holds no
+        // slash, which would split a cp932 character whose second byte is 0x5C. Turned back,
+        // every separator is a backslash, which splits the name alike.
+        if (name.find('\\') == std::string::npos) std::replace(name.begin(), name.end(), '/', '\\');
+        return name;
+      }
+    }
+    return {};
+  }
+
+  const ArchiveBytes& bytes_;
+  std::unique_ptr<OpenArchive> open_;
+  std::size_t next_ = 0;
+  std::set<unsigned> pages_;
+  std::size_t guessed_ = 0;
+  std::string first_;
+};
+
+// The name as UTF-8, or empty. An ASCII name is taken as it is, as each conversion costs
+// libarchive a character set look-up (100,000 entries took seconds).
+std::string entryName(archive_entry* entry, StoredNames& stored, std::size_t index) {
   const char* raw = archive_entry_pathname(entry);
-  const std::string_view stored = raw ? raw : "";
-  if (std::all_of(stored.begin(), stored.end(),
-                  [](char c) { return static_cast<unsigned char>(c) < 0x80U; }) &&
-      raw)
-    return std::string(stored);
-  const char* utf8 = archive_entry_pathname_utf8(entry);
-  return utf8 ? utf8 : std::string(stored);
+  const std::string_view given = raw ? raw : "";
+  if (raw && std::all_of(given.begin(), given.end(),
+                         [](char c) { return static_cast<unsigned char>(c) < 0x80U; }))
+    return std::string(given);
+  // As wide text, which on Windows is how libarchive holds a converted name (its UTF-8 form
+  // would be made through the C locale there, and fail).
+  if (const wchar_t* wide = archive_entry_pathname_w(entry)) return TavrinDesk::wideToUtf8(wide);
+  return stored.decoded(index);
 }
 
 // Why an entry's bytes could not be read, from libarchive's words.
@@ -292,6 +367,7 @@ class ArchiveSource final : public ReturnedSource {
     std::string firstEscaping;
     std::size_t entries = 0;
     std::string last;
+    StoredNames stored(*bytes_);
     archive_entry* entry = nullptr;
     for (;;) {
       const int result = archive_read_next_header(open.get(), &entry);
@@ -300,8 +376,7 @@ class ArchiveSource final : public ReturnedSource {
         notes.push_back(endNote(open, entries, last));
         break;
       }
-      ++entries;
-      const std::string named = entryName(entry);
+      const std::string named = entryName(entry, stored, entries++);
       last = TavrinDesk::validUtf8(named);
       if (result == ARCHIVE_FAILED) continue;
       bool escapes = false;
@@ -310,6 +385,7 @@ class ArchiveSource final : public ReturnedSource {
       if (!place || depthOf(*place) > kFolderDepthBound) continue;
       if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR})) break;
     }
+    if (const std::string guessed = stored.note(name()); !guessed.empty()) notes.push_back(guessed);
     if (escaping > 0)
       notes.push_back("entries of " + name() + " that name a place outside it, not read: " +
                       std::to_string(escaping) + " (the first: " + firstEscaping + ")");
@@ -319,6 +395,8 @@ class ArchiveSource final : public ReturnedSource {
     std::map<std::string, EntryRead> result;
     const OpenArchive open(*bytes_);
     std::string missing = open.problem();
+    StoredNames stored(*bytes_);
+    std::size_t index = 0;
     archive_entry* entry = nullptr;
     while (missing.empty() && result.size() < wanted.size()) {
       const int got = archive_read_next_header(open.get(), &entry);
@@ -330,7 +408,7 @@ class ArchiveSource final : public ReturnedSource {
         break;
       }
       bool escapes = false;
-      const auto place = placeOf(entryName(entry), escapes);
+      const auto place = placeOf(entryName(entry, stored, index++), escapes);
       if (!place) continue;
       const auto want = wanted.find(*place);
       if (want == wanted.end() || result.count(*place) != 0) continue;
@@ -395,11 +473,12 @@ bool isArchiveName(std::string_view name) {
        {".zip", ".7z", ".rar", ".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tbz2", ".tar.xz", ".txz"}) {
     if (endsWith(name, end)) return true;
   }
-  return false;
+  return isMailName(name);
 }
 
 std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::string bytes,
                                                  std::string& problem) {
+  if (isMailName(name)) return openMailBytes(name, bytes, problem);
   const auto slash = name.find_last_of('/');
   auto source =
       std::make_unique<ArchiveSource>(slash == std::string::npos ? name : name.substr(slash + 1),
@@ -411,6 +490,7 @@ std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::s
 
 std::unique_ptr<ReturnedSource> openArchiveFile(const std::filesystem::path& file,
                                                 std::string& problem) {
+  if (isMailName(utf8Name(file.filename()))) return openMailFile(file, problem);
   auto opened = std::make_unique<ReturnedFile>(file);
   if (!opened->problem().empty()) {
     problem = opened->problem();

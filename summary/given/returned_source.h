@@ -66,19 +66,28 @@ class ReturnedSource {
   virtual std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) = 0;
 };
 
-// Whether a file name (any case) is one of the archive kinds the reader opens: .zip, .7z, .rar,
-// .tar, and .tar with gzip, bzip2 or xz.
+// Whether a file name (any case) is one of the kinds the reader opens: the archives .zip, .7z,
+// .rar, .tar, and .tar with gzip, bzip2 or xz; and a mail, .eml (mail_source.cpp).
 bool isArchiveName(std::string_view name);
+bool isMailName(std::string_view name);
 
 // What was given: a folder, or a file that is an archive. Throws FolderUnreadable.
 std::unique_ptr<ReturnedSource> openGiven(const std::filesystem::path& given);
 
-// The archive in a file; nullptr with a problem when it cannot be opened.
+// The archive (or mail) in a file; nullptr with a problem when it cannot be opened.
 std::unique_ptr<ReturnedSource> openArchiveFile(const std::filesystem::path& file,
                                                 std::string& problem);
 
-// The archive of the bytes; nullptr with a problem when it cannot be opened.
+// The archive (or mail, by its name) of the bytes; nullptr with a problem when it cannot be
+// opened.
 std::unique_ptr<ReturnedSource> openArchiveBytes(const std::string& name, std::string bytes,
                                                  std::string& problem);
+
+// A mail's attachments as a source, from its file or its bytes; nullptr with a problem when it is
+// too large or holds no mail.
+std::unique_ptr<ReturnedSource> openMailFile(const std::filesystem::path& file,
+                                             std::string& problem);
+std::unique_ptr<ReturnedSource> openMailBytes(const std::string& name, const std::string& bytes,
+                                              std::string& problem);
 
 }  // namespace DiagnosticSummary

@@ -2,30 +2,50 @@
 
 #include <algorithm>
 
+#include "given/code_page.h"
 #include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
 namespace {
 
-// cp850's characters for its bytes 0x80 to 0xFF, as Windows maps them.
-constexpr char16_t kCp850[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 0x80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 0x88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 0x90
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 0x98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // 0xA0
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // 0xA8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // 0xB0
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // 0xB8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // 0xC0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // 0xC8
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // 0xD0
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // 0xD8
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // 0xE0
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // 0xE8
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // 0xF0
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // 0xF8
+// The code pages a console's netstat and netsh write in, the first preferred where no word tells
+// them apart: Western Europe's and the USA's, Russian, Japanese, Central Europe's, and the ANSI
+// code pages an editor may have saved the file in.
+constexpr unsigned kCodePages[] = {850, 437, 866, 932, 852, 1250, 1252};
+
+// Words netstat and netsh print in the languages of those code pages, beyond ASCII: the states,
+// the headings of the connections table, the firewall's fields.
+constexpr std::string_view kWords[] = {
+    "ABHÖREN",
+    "ПРОСЛУШИВАНИЕ",
+    "УСТАНОВЛЕНО",
+    "ОЖИДАНИЕ",
+    "Активные подключения",
+    "Локальный адрес",
+    "Внешний адрес",
+    "Состояние",
+    "Имя правила",
+    "Включено",
+    "ÉCOUTE",
+    "État",
+    "NASŁUCHIWANIE",
+    "Aktywne połączenia",
+    "NASLOUCHÁNÍ",
+    "Místní adresa",
+    "Aktivní připojení",
+    "アクティブな接続",
+    "ローカル アドレス",
+    "外部アドレス",
+    "状態",
+    "プロトコル",
+    "Dirección local",
+    "Conexões ativas",
+    "Endereço local",
 };
+
+// How many lines that are not UTF-8 are read in each code page to choose one: netstat's
+// headings and states come early and again on every line.
+constexpr std::size_t kSampledLines = 200;
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
@@ -56,15 +76,6 @@ bool isUtf8(std::string_view line) {
   }
 }
 
-std::size_t cp850Length(std::string_view line) {
-  std::size_t length = 0;
-  for (const char byte : line) {
-    const auto b = static_cast<unsigned char>(byte);
-    length += b < 0x80 ? 1 : TavrinDesk::utf8Length(kCp850[b - 0x80]);
-  }
-  return length;
-}
-
 // Hands each line of text, with its line feed, to take.
 template <typename Take>
 void forEachLine(std::string_view text, Take take) {
@@ -73,6 +84,38 @@ void forEachLine(std::string_view text, Take take) {
     take(text.substr(0, end + 1));
     text.remove_prefix(end + 1);
   }
+}
+
+// How many of the words the lines read as in the code page; lines it cannot read count against it.
+long wordsIn(std::string_view bytes, const CodePageText& page) {
+  long score = 0;
+  std::size_t sampled = 0;
+  forEachLine(bytes, [&](std::string_view line) {
+    if (sampled >= kSampledLines || isUtf8(line)) return;
+    ++sampled;
+    const auto text = page(line);
+    if (!text) {
+      --score;
+      return;
+    }
+    for (const std::string_view word : kWords)
+      score += text->find(word) != std::string::npos ? 8 : 0;
+  });
+  return score;
+}
+
+// The code page whose reading of the lines that are not UTF-8 holds the most of the words.
+unsigned codePageOf(std::string_view bytes) {
+  unsigned best = kCodePages[0];
+  long bestScore = 0;
+  for (const unsigned page : kCodePages) {
+    const long score = wordsIn(bytes, CodePageText(page));
+    if (score > bestScore) {
+      best = page;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 }  // namespace
@@ -88,29 +131,28 @@ std::string netstatText(std::string_view bytes) {
   if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) bytes.remove_prefix(kUtf8Mark.size());
   if (TavrinDesk::validUtf8Length(bytes) == bytes.size()) return std::string(bytes);
 
-  // Measured first, so that the text is made at its size and never more than a quarter longer:
-  // the file's bytes are held beside it.
-  std::size_t size = 0;
-  forEachLine(bytes, [&](std::string_view line) {
-    size += isUtf8(line) ? line.size() : cp850Length(line);
-  });
-  const bool letters = size <= bytes.size() + bytes.size() / 4;
+  const CodePageText page(codePageOf(bytes));
+  const CodePageText western(850);  // a line the chosen one cannot read: every byte is a letter
+  // Never more than half again the file, whose bytes are held beside it.
+  const std::size_t bound = bytes.size() + bytes.size() / 2;
   std::string text;
-  text.reserve(letters ? size : bytes.size());
+  text.reserve(bytes.size());
+  bool letters = true;
   forEachLine(bytes, [&](std::string_view line) {
     if (isUtf8(line)) {
       text += line;
       return;
     }
-    for (const char byte : line) {
-      const auto b = static_cast<unsigned char>(byte);
-      if (b < 0x80)
-        text += byte;
-      else if (letters)
-        TavrinDesk::appendUtf8(text, kCp850[b - 0x80]);
-      else
-        text += '?';
+    if (letters) {
+      auto read = page(line);
+      if (!read) read = western(line);
+      if (read && text.size() + read->size() <= bound) {
+        text += *read;
+        return;
+      }
+      letters = false;
     }
+    for (const char byte : line) text += static_cast<unsigned char>(byte) < 0x80U ? byte : '?';
   });
   return text;
 }

@@ -63,11 +63,61 @@ TEST(NetstatText, EachWayWindowsWritesItReadsAsUtf8) {
       // A NUL, as a lost write leaves, does not make a UTF-8 line cp850 ("Gr├╝").
       {"UTF-8 with NULs", std::string("Gr\xC3\xBC\0\0\n", 7), std::string("Gr\xC3\xBC\0\0\n", 7)},
       {"only NULs, no UTF-16", std::string(6, '\0'), std::string(6, '\0')},
-      // Past a quarter more than the file, cp850 lines lose their letters; UTF-8 lines stay.
+      // Past half again the file, cp850 lines lose their letters; UTF-8 lines stay.
       {"too many letters", "\xC3\xBC\n\xB0\xB1\xDB\n", "\xC3\xBC\n???\n"},
       {"empty", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(netstatText(c.bytes), c.expected) << c.name;
+}
+
+// A console's netstat in each language's OEM code page (or a file an editor saved in an ANSI one)
+// reads as its words, and its listening line is still told by its foreign address.
+TEST(NetstatText, EachLanguageReadsInTheCodePageOfItsWords) {
+  struct Case {
+    const char* language;
+    std::string bytes;
+    std::string text;
+  };
+  const std::string listening = "  TCP    0.0.0.0:5001           DESKTOP-7Q:0           ";
+  const Case cases[] = {
+      {"Russian (cp866)",
+       "\x80\xAA\xE2\xA8\xA2\xAD\xEB\xA5 \xAF\xAE\xA4\xAA\xAB\xEE\xE7\xA5\xAD\xA8\xEF\r\n"
+       "  \x88\xAC\xEF    \x8B\xAE\xAA\xA0\xAB\xEC\xAD\xEB\xA9 \xA0\xA4\xE0\xA5\xE1    "
+       "\x82\xAD\xA5\xE8\xAD\xA8\xA9 \xA0\xA4\xE0\xA5\xE1    "
+       "\x91\xAE\xE1\xE2\xAE\xEF\xAD\xA8\xA5    PID\r\n" +
+           listening + "\x8F\x90\x8E\x91\x8B\x93\x98\x88\x82\x80\x8D\x88\x85   2210\r\n",
+       "Активные подключения\r\n"
+       "  Имя    Локальный адрес    Внешний адрес    Состояние    PID\r\n" +
+           listening + "ПРОСЛУШИВАНИЕ   2210\r\n"},
+      // On Japanese Windows the states stay English; the headings say the code page.
+      {"Japanese (cp932)",
+       "\x83\x41\x83N\x83\x65\x83\x42\x83u\x82\xC8\x90\xDA\x91\xB1\r\n"
+       "  \x83v\x83\x8D\x83g\x83R\x83\x8B  \x83\x8D\x81[\x83J\x83\x8B "
+       "\x83\x41\x83h\x83\x8C\x83X    \x8AO\x95\x94\x83\x41\x83h\x83\x8C\x83X    "
+       "\x8F\xF3\x91\xD4    PID\r\n" +
+           listening + "LISTENING       2210\r\n",
+       "アクティブな接続\r\n"
+       "  プロトコル  ローカル アドレス    外部アドレス    状態    PID\r\n" +
+           listening + "LISTENING       2210\r\n"},
+      {"Polish (cp852)", listening + "NAS\x9DUCHIWANIE   2210\r\n",
+       listening + "NASŁUCHIWANIE   2210\r\n"},
+      {"Polish saved as cp1250", listening + "NAS\xA3UCHIWANIE   2210\r\n",
+       listening + "NASŁUCHIWANIE   2210\r\n"},
+      {"German saved as cp1252", listening + "ABH\xD6REN         2210\r\n",
+       listening + "ABHÖREN         2210\r\n"},
+      {"French (cp850)",
+       listening + "\x90"
+                   "COUTE          2210\r\n",
+       listening + "ÉCOUTE          2210\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = netstatText(c.bytes);
+    EXPECT_EQ(text, c.text) << c.language;
+    const auto lines = linesOfPort(text, 5001);
+    ASSERT_EQ(lines.size(), 1U) << c.language;
+    EXPECT_TRUE(lines[0].listening) << c.language;
+    EXPECT_EQ(lines[0].pid, 2210U) << c.language;
+  }
 }
 
 // Decoded, a German line reads as its letters and still as listening, from either file.
