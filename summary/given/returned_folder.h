@@ -22,16 +22,31 @@ struct FolderUnreadable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One file found for one of the five in a set's folder.
+struct FoundCopy {
+  std::string name;                  // as it is called there: "DiagnosticApp (1).log"
+  std::optional<std::int64_t> time;  // last written, in seconds since 1970 (UTC), when known
+};
+
 // One set of the tool's files, read.
 struct ReturnedFolder {
   // Where it was found, as notes say it: "the folder given", "the folder logs inside the folder
   // given", "the zip logs.zip, from its folder logs".
   std::string where;
-  std::vector<std::string> found;          // of the five the tool writes, in their order
-  std::optional<std::string> log;          // DiagnosticApp.log; of a larger one its end
-  std::optional<std::string> connections;  // netstat2.log; of a larger one its start
+  // The same as a path from what was given through every archive, unique among the sets:
+  // "ticket-48213.tar.gz › article-3/logs.zip › logs".
+  std::string path;
+  std::vector<std::string> found;  // of the five the tool writes, in their order
+  // Each found file's copies in the folder (its exact name, another spelling of it, or a file
+  // known by what it holds), the preferred first; mostly just one.
+  std::map<std::string, std::vector<FoundCopy>, std::less<>> copies;
+  std::optional<std::string> log;  // DiagnosticApp.log's first copy; of a larger one its end
+  std::optional<std::string> connections;  // netstat2.log's first copy; of a larger one its start
+  // The other copies of the two, in the order of copies; nothing for one that cannot be read.
+  std::vector<std::optional<std::string>> otherLogs;
+  std::vector<std::optional<std::string>> otherConnections;
   std::vector<std::string> notes;
-  bool logUnreadable = false;  // DiagnosticApp.log was found but not read
+  bool logUnreadable = false;  // DiagnosticApp.log's first copy was found but not read
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
@@ -44,6 +59,10 @@ inline constexpr std::size_t kEntryBound = 1'000'000;
 inline constexpr std::size_t kArchiveBound = 64;
 inline constexpr std::size_t kArchiveLevels = 2;
 inline constexpr std::size_t kSetBound = 16;
+// Copies of one file in one folder that are looked at, and text files no name fits that are
+// read to see what they hold.
+inline constexpr std::size_t kCopyBound = 4;
+inline constexpr std::size_t kSniffBound = 256;
 
 class ReturnedSets {
  public:
@@ -61,14 +80,23 @@ class ReturnedSets {
   std::string contents() const;
 
  private:
+  struct Copy {
+    std::string name;
+    std::optional<std::int64_t> time;
+    int by = 0;  // how it was known (tool_files.h), best first
+  };
   struct Set {
     std::vector<std::string> chain;  // the archives it lies in, each a path in the one before
     std::string folder;              // inside the innermost, "" for its top
-    std::set<std::string, std::less<>> names;
+    std::map<std::size_t, std::vector<Copy>> files;  // per file of the five, its copies
   };
   void catalog(class ReturnedSource& source, const std::vector<std::string>& chain,
                std::size_t levels);
+  void noteLookAlikes(const std::set<std::string>& folders,
+                      const std::map<std::string, std::map<std::size_t, std::vector<Copy>>>& found,
+                      const std::vector<std::string>& chain);
   std::string whereOf(const Set& set) const;
+  std::string pathOf(const Set& set) const;
 
   std::filesystem::path given_;
   std::uintmax_t fileBound_;
@@ -77,6 +105,8 @@ class ReturnedSets {
   std::vector<std::string> notes_;
   std::size_t entries_ = 0;
   std::size_t archivesOpened_ = 0;
+  std::size_t sniffed_ = 0;
+  std::string givenName_;  // the name of what was given, as paths start
   bool givenIsArchive_ = false;
 };
 

@@ -1,0 +1,149 @@
+#include "decide/chosen_copies.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "diagnosticlog/log_texts.h"
+
+namespace DiagnosticSummary {
+namespace {
+
+namespace Texts = DiagnosticApp::LogTexts;
+
+// A copy written this many seconds before the run's start still counts as after it: a zip keeps
+// times to two seconds.
+constexpr std::int64_t kTimeSlack = 2;
+
+std::string utcText(std::int64_t seconds) {
+  using namespace std::chrono;
+  const sys_seconds at{std::chrono::seconds{seconds}};
+  const auto day = floor<days>(at);
+  const year_month_day date{day};
+  const hh_mm_ss time{at - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld UTC", int(date.year()),
+                unsigned(date.month()), unsigned(date.day()), long(time.hours().count()),
+                long(time.minutes().count()), long(time.seconds().count()));
+  return text;
+}
+
+std::string writtenText(const FoundCopy& copy) {
+  return copy.time ? "written " + utcText(*copy.time) : std::string("its time unknown");
+}
+
+std::string newestRunText(const std::optional<ReadLog>& log) {
+  if (!log) return "it cannot be read";
+  if (log->runs.empty()) return "it holds no run";
+  return "its newest run started " + log->runs.back().utcStart + " UTC";
+}
+
+// "DiagnosticApp.log is in the folder 2 times: ..."
+std::string copiesNote(std::string_view file, std::size_t count, const std::string& chosen,
+                       const std::string& why, const std::string& others) {
+  return std::string(file) + " is in the folder " + std::to_string(count) + " times: " + chosen +
+         " was read, " + why + "; the other" + (count > 2 ? "s: " : ": ") + others;
+}
+
+// Of the copies, the one written nearest after start, else the latest written, else the first.
+std::size_t copyForRun(const std::vector<FoundCopy>& copies, std::optional<std::int64_t> start) {
+  std::optional<std::size_t> after;
+  std::optional<std::size_t> latest;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    const auto& time = copies[i].time;
+    if (!time) continue;
+    if (start && *time + kTimeSlack >= *start && (!after || *time < *copies[*after].time))
+      after = i;
+    if (!latest || *time > *copies[*latest].time) latest = i;
+  }
+  return after ? *after : latest.value_or(0);
+}
+
+}  // namespace
+
+std::optional<std::int64_t> secondsOfLogTime(std::string_view time) {
+  static constexpr std::string_view kLayout = "9999-99-99 99:99:99";
+  if (time.size() < kLayout.size()) return std::nullopt;
+  int parts[6] = {};
+  std::size_t part = 0;
+  for (std::size_t i = 0; i < kLayout.size(); ++i) {
+    const bool digit = time[i] >= '0' && time[i] <= '9';
+    if (kLayout[i] != '9') {
+      if (time[i] != kLayout[i]) return std::nullopt;
+      ++part;
+      continue;
+    }
+    if (!digit) return std::nullopt;
+    parts[part] = parts[part] * 10 + (time[i] - '0');
+  }
+  using namespace std::chrono;
+  const year_month_day date{year{parts[0]}, month{static_cast<unsigned>(parts[1])},
+                            day{static_cast<unsigned>(parts[2])}};
+  if (!date.ok() || parts[3] > 23 || parts[4] > 59 || parts[5] > 60) return std::nullopt;
+  const auto at = sys_days{date} + hours{parts[3]} + minutes{parts[4]} + seconds{parts[5]};
+  return at.time_since_epoch().count();
+}
+
+ReadLog chosenLog(ReturnedFolder& returned, bool& unreadable, std::vector<std::string>& notes) {
+  unreadable = returned.logUnreadable;
+  const auto listed = returned.copies.find(Texts::kLogFileName.utf8());
+  if (listed == returned.copies.end() || listed->second.size() < 2) {
+    if (!returned.log) return {};
+    ReadLog log = readRuns(std::move(*returned.log));
+    returned.log.reset();
+    return log;
+  }
+  const auto& copies = listed->second;
+  std::vector<std::optional<ReadLog>> logs(copies.size());
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    auto& bytes = i == 0 ? returned.log : returned.otherLogs.at(i - 1);
+    if (!bytes) continue;
+    logs[i] = readRuns(std::move(*bytes));
+    bytes.reset();
+    const auto newest = [&](std::size_t at) {
+      return logs[at]->runs.empty() ? std::string() : logs[at]->runs.back().utcStart;
+    };
+    if (!best || newest(i) > newest(*best)) best = i;
+  }
+  unreadable = !best;
+  if (!best) return {};
+  std::string others;
+  for (std::size_t i = 0; i < copies.size(); ++i) {
+    if (i == *best) continue;
+    others += (others.empty() ? "" : ", ") + copies[i].name + " (" + newestRunText(logs[i]) + ")";
+  }
+  const bool runs = !logs[*best]->runs.empty();
+  notes.push_back(
+      copiesNote(Texts::kLogFileName.utf8(), copies.size(), copies[*best].name,
+                 runs ? "its newest run being the latest (" + newestRunText(logs[*best]) + ")"
+                      : "no copy holding a run",
+                 others));
+  return std::move(*logs[*best]);
+}
+
+void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log,
+                         std::vector<std::string>& notes) {
+  const std::optional<std::int64_t> start =
+      log.runs.empty() ? std::nullopt : secondsOfLogTime(log.runs.back().utcStart);
+  for (const auto& command : Texts::kNetworkCommands) {
+    const auto listed = returned.copies.find(command.file);
+    if (listed == returned.copies.end() || listed->second.size() < 2) continue;
+    const auto& copies = listed->second;
+    const std::size_t chosen = copyForRun(copies, start);
+    std::string others;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      if (i != chosen)
+        others +=
+            (others.empty() ? "" : ", ") + copies[i].name + " (" + writtenText(copies[i]) + ")";
+    }
+    const bool after = start && copies[chosen].time && *copies[chosen].time + kTimeSlack >= *start;
+    const std::string why =
+        writtenText(copies[chosen]) +
+        (after ? ", the nearest after the newest run's start" : ", the latest written");
+    notes.push_back(copiesNote(command.file, copies.size(), copies[chosen].name, why, others));
+    if (command.file == Texts::kConnectionsFileName && chosen > 0)
+      returned.connections = std::move(returned.otherConnections.at(chosen - 1));
+  }
+}
+
+}  // namespace DiagnosticSummary
