@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -300,10 +301,9 @@ std::vector<FolderSummary> summarizePacked(const Packed& packed, const AskedPort
                        asked);
 }
 
-TEST(Packing, EveryPackingOfEveryRecordedFolderGivesTheSameReply) {
+void expectTheSameReplies(const std::vector<Transform>& all) {
   // A zip stores local times, read back in the same zone.
   const TavrinDesk::testing::ScopedTimeZone zone("UTC0");
-  const auto all = transforms();
   for (const std::string name : kRecorded) {
     const AskedPorts asked = askedOf(name);
     const std::string expected = replyOfFolder(name);
@@ -314,6 +314,173 @@ TEST(Packing, EveryPackingOfEveryRecordedFolderGivesTheSameReply) {
           << name << ", " << transform.name;
     }
   }
+}
+
+TEST(Packing, EveryPackingOfEveryRecordedFolderGivesTheSameReply) {
+  expectTheSameReplies(transforms());
+}
+
+// --- Folder names beyond ASCII, as each archiver stores them. ---
+
+// A zip's entries named with a placeholder of the name's length, then the name's bytes put in
+// its place in every header, with the UTF-8 flag (general purpose bit 11) or without it (the
+// bytes are then the OEM code page's of the Windows that wrote them): so the bytes stored are
+// exactly these, whatever the writer's locale would make of them.
+std::string zipNamed(const Files& files, const std::string& folderBytes, bool utf8Flag) {
+  const std::string placeholder(folderBytes.size(), '#');
+  const std::string zip = archiveOf(Kind::Zip, below(placeholder, files));
+  std::string patched = zip;
+  const auto patch = [&](std::string_view signature, std::size_t flags, std::size_t name) {
+    for (auto at = patched.find(signature); at != std::string::npos;
+         at = patched.find(signature, at + 1)) {
+      if (patched.compare(at + name, placeholder.size(), placeholder) != 0) continue;
+      patched.replace(at + name, folderBytes.size(), folderBytes);
+      char& high = patched[at + flags + 1];
+      high = static_cast<char>(utf8Flag ? (high | 0x08) : (high & ~0x08));
+    }
+  };
+  patch(std::string_view("PK\x03\x04", 4), 6, 30);  // the local headers
+  patch(std::string_view("PK\x01\x02", 4), 8, 46);  // the central directory's
+  EXPECT_EQ(patched.find(placeholder), std::string::npos);
+  return patched;
+}
+
+// While a 7z is written: libarchive makes its UTF-16 names through the locale on POSIX (on
+// Windows from the wide names themselves). The reader itself runs in the C locale, as support's.
+class WriterLocale {
+ public:
+  WriterLocale() : before_(std::setlocale(LC_CTYPE, nullptr)) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  ~WriterLocale() { std::setlocale(LC_CTYPE, before_.c_str()); }
+  WriterLocale(const WriterLocale&) = delete;
+  WriterLocale& operator=(const WriterLocale&) = delete;
+
+ private:
+  std::string before_;
+};
+
+// A 7z names its entries in UTF-16, from the writer's wide names.
+std::string sevenZipNamed(const Files& files, const std::wstring& folder) {
+  const WriterLocale locale;
+  std::string out;
+  archive* handle = archive_write_new();
+  EXPECT_EQ(archive_write_set_format_7zip(handle), ARCHIVE_OK);
+  EXPECT_EQ(archive_write_open(handle, &out, nullptr, appendTo, nullptr), ARCHIVE_OK);
+  for (const auto& file : below("#", files)) {
+    const bool isFolder = file.path.back() == '/';
+    const std::wstring name = folder + std::wstring(file.path.begin() + 1, file.path.end());
+    archive_entry* entry = archive_entry_new();
+    archive_entry_copy_pathname_w(entry, name.c_str());
+    archive_entry_set_size(entry, static_cast<la_int64_t>(file.bytes.size()));
+    archive_entry_set_filetype(entry, isFolder ? AE_IFDIR : AE_IFREG);
+    archive_entry_set_perm(entry, isFolder ? 0755 : 0644);
+    archive_entry_set_mtime(entry, file.time, 0);
+    EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK) << archive_error_string(handle);
+    if (!file.bytes.empty()) {
+      EXPECT_EQ(archive_write_data(handle, file.bytes.data(), file.bytes.size()),
+                static_cast<la_ssize_t>(file.bytes.size()));
+    }
+    archive_entry_free(entry);
+  }
+  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
+  archive_write_free(handle);
+  return out;
+}
+
+// Names stored without the UTF-8 flag, in the OEM code page of the Windows that zipped them.
+std::vector<Transform> oemNamedTransforms() {
+  return {
+      // "Логи Tavrin" in cp866, as a Russian Windows' Explorer stores it.
+      {"a cp866 zip",
+       [](const std::string&, const Files& files) {
+         return Packed{{{"logs.zip", zipNamed(files, "\x8B\xAE\xA3\xA8 Tavrin", false)}},
+                       "logs.zip"};
+       }},
+      // "表示ログ" in cp932: the second byte of 表 is 0x5C, a backslash when read alone.
+      {"a cp932 zip, a backslash byte inside a character",
+       [](const std::string&, const Files& files) {
+         return Packed{{{"logs.zip", zipNamed(files, "\x95\x5C\x8E\xA6\x83\x8D\x83\x4F", false)}},
+                       "logs.zip"};
+       }},
+  };
+}
+
+// Names stored in Unicode: a zip's with the UTF-8 flag, a 7z's in UTF-16.
+std::vector<Transform> unicodeNamedTransforms() {
+  return {
+      // "Журнали Tavrin", as 7-Zip stores it.
+      {"a zip with the UTF-8 flag",
+       [](const std::string&, const Files& files) {
+         const std::string name = "\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB\xD0\xB8 Tavrin";
+         return Packed{{{"logs.zip", zipNamed(files, name, true)}}, "logs.zip"};
+       }},
+      {"a 7z of \"Protokolle f\xC3\xBCr Support\"",
+       [](const std::string&, const Files& files) {
+         return Packed{{{"logs.7z", sevenZipNamed(files, L"Protokolle f\u00FCr Support")}},
+                       "logs.7z"};
+       }},
+  };
+}
+
+TEST(Packing, FolderNamesInOemCodePagesGiveTheSameReply) {
+  expectTheSameReplies(oemNamedTransforms());
+}
+
+TEST(Packing, FolderNamesInUnicodeGiveTheSameReply) {
+  GTEST_SKIP() << "non-ASCII entry names not yet decoded";
+  expectTheSameReplies(unicodeNamedTransforms());
+}
+
+// --- A ticket exported as a mail, the customer's zip attached. ---
+
+std::string base64Lines(const std::string& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    unsigned value = static_cast<unsigned>(static_cast<unsigned char>(bytes[i])) << 16U;
+    if (i + 1 < bytes.size())
+      value |= static_cast<unsigned>(static_cast<unsigned char>(bytes[i + 1])) << 8U;
+    if (i + 2 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 2]);
+    out += kDigits[(value >> 18U) & 63U];
+    out += kDigits[(value >> 12U) & 63U];
+    out += i + 1 < bytes.size() ? kDigits[(value >> 6U) & 63U] : '=';
+    out += i + 2 < bytes.size() ? kDigits[value & 63U] : '=';
+    if ((column += 4) == 76) {
+      out += "\r\n";
+      column = 0;
+    }
+  }
+  return out + "\r\n";
+}
+
+std::string mailAround(const std::string& zip) {
+  const std::string boundary = "----=_Part_4711_0815.1797548400000";
+  return "From: Kunde <kunde@example.com>\r\n"
+         "To: support@example.com\r\n"
+         "Subject: Re: [Ticket #50117] Logs\r\n"
+         "Date: Thu, 17 Dec 2026 23:00:00 +0000\r\n"
+         "MIME-Version: 1.0\r\n"
+         "Content-Type: multipart/mixed; boundary=\"" +
+         boundary + "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n--" + boundary +
+         "\r\nContent-Type: text/plain; charset=utf-8\r\n"
+         "Content-Transfer-Encoding: quoted-printable\r\n\r\nHier die Dateien.\r\n--" +
+         boundary +
+         "\r\nContent-Type: application/zip; name=\"logs.zip\"\r\n"
+         "Content-Transfer-Encoding: base64\r\n"
+         "Content-Disposition: attachment; filename=\"logs.zip\"\r\n\r\n" +
+         base64Lines(zip) + "--" + boundary + "--\r\n";
+}
+
+TEST(Packing, AMailedTicketGivesTheSameReply) {
+  GTEST_SKIP() << "mailed tickets (.eml) not yet read like archives";
+  expectTheSameReplies(
+      {{"a MIME mail around Explorer's zip", [](const std::string&, const Files& files) {
+          const std::string zip = archiveOf(Kind::Zip, below("logs", files));
+          return Packed{{{"ticket-50117.eml", mailAround(zip)}}, "ticket-50117.eml"};
+        }}});
 }
 
 // Where a transform cannot keep the reply: a log that holds no run beside an older copy that
