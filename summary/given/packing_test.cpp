@@ -156,6 +156,28 @@ std::string asPastedText(const std::string& bytes) {
   return result;
 }
 
+// The text as a mail client sends a pasted text (RFC 3676's flowed lines): each line longer than
+// the width broken after its last blank before it, the blank kept at the line's end (a line
+// without one is left whole).
+std::string wrapped(const std::string& text, std::size_t width) {
+  std::string result;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    auto end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + from, end - from);
+    while (line.size() > width + 2) {
+      const auto blank = line.rfind(' ', width);
+      if (blank == std::string_view::npos || blank == 0) break;
+      result.append(line.substr(0, blank + 1)).append("\r\n");
+      line.remove_prefix(blank + 1);
+    }
+    result.append(line);
+    from = end;
+  }
+  return result;
+}
+
 // The older copy of a folder's files that a browser's second download lies beside: another
 // folder's files of the same names, from the day before.
 Files olderCopy(const std::string& name, const Files& newer, bool withLog) {
@@ -247,6 +269,17 @@ std::vector<Transform> transforms() {
              result.push_back(file);
            else
              result.push_back({"ticket-50117.txt", asPastedText(file.bytes)});
+         }
+         return Packed{result, ""};
+       }},
+      {"the log pasted into a mail, its long lines wrapped",
+       [](const std::string& folder, const Files& files) {
+         Files result;
+         for (const auto& file : files) {
+           if (file.path != "DiagnosticApp.log" || !logHoldsARun(folder))
+             result.push_back(file);
+           else
+             result.push_back({"mail-body.txt", wrapped(asPastedText(file.bytes), 72)});
          }
          return Packed{result, ""};
        }},

@@ -134,15 +134,26 @@ std::optional<std::size_t> toolFileOfStart(std::string_view start) {
   const std::string text = textOfStart(start);
   bool connections = false;
   bool routes = false;
+  std::string broken;  // the start of a line a mail client broke
   for (std::size_t from = 0; from < text.size();) {
     auto end = text.find('\n', from);
     if (end == std::string::npos) end = text.size();
     std::string_view line = std::string_view(text).substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    from = end + 1;
+    // Of a broken line, every piece but the last ends in its blank.
+    if (isSoftBreak(line) || (!broken.empty() && !line.empty() && line.back() == ' ')) {
+      broken += line;
+      continue;
+    }
+    if (!broken.empty()) {
+      broken += line;
+      line = broken;
+    }
     if (TavrinDesk::Log::g3integration::parseLogLine(line)) return kLog;
     connections = connections || isConnectionLine(line);
     routes = routes || isRouteRule(line);
-    from = end + 1;
+    broken.clear();
   }
   if (connections) return kConnections;
   if (routes) return kRoutes;

@@ -39,6 +39,14 @@ inline constexpr std::size_t kSniffBytes = 4096;
 // tool's layout, a connection line, a route table's rule, the firewall's words.
 std::optional<std::size_t> toolFileOfStart(std::string_view start);
 
+// Whether a line is one a mail client broke to its width as a flowed text does (RFC 3676): after
+// a blank, that it keeps at the line's end. The tool's own lines do not end in a blank; a pasted
+// log's lines are put together again where they were broken.
+inline constexpr std::size_t kShortestWrap = 60;
+inline bool isSoftBreak(std::string_view line) {
+  return line.size() >= kShortestWrap && line.back() == ' ';
+}
+
 // Whether an entry lies in the folder a macOS Finder zip adds (__MACOSX), or is a resource fork:
 // never one of the tool's files, nor a folder to report.
 bool isMacOsExtra(std::string_view path);
