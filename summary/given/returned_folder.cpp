@@ -196,7 +196,8 @@ void ReturnedSets::noteLookAlikes(
   notes_.push_back(
       (alike.size() == 1 ? "a folder inside " : std::to_string(alike.size()) + " folders inside ") +
       sourceNames_.at(chain) + (alike.size() == 1 ? " looks" : " look") +
-      " like a set of the tool's files but holds none of them: " + named);
+      " like a set of the tool's files but " + (alike.size() == 1 ? "holds" : "hold") +
+      " none of them: " + named);
 }
 
 std::string ReturnedSets::pathOf(const Set& set) const {
