@@ -138,8 +138,10 @@ void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log,
     }
     const bool after = start && copies[chosen].time && *copies[chosen].time + kTimeSlack >= *start;
     const std::string why =
-        writtenText(copies[chosen]) +
-        (after ? ", the nearest after the newest run's start" : ", the latest written");
+        !copies[chosen].time
+            ? "none of them with a known time, the first by its name"
+            : writtenText(copies[chosen]) +
+                  (after ? ", the nearest after the newest run's start" : ", the latest written");
     notes.push_back(copiesNote(command.file, copies.size(), copies[chosen].name, why, others));
     if (command.file == Texts::kConnectionsFileName && chosen > 0)
       returned.connections = std::move(returned.otherConnections.at(chosen - 1));
