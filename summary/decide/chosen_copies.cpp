@@ -14,13 +14,18 @@ namespace Texts = DiagnosticApp::LogTexts;
 // times to two seconds.
 constexpr std::int64_t kTimeSlack = 2;
 
+// Times an archive may claim beyond these years are shown as they are stored.
+constexpr std::int64_t kLatestShown = 253402300799;  // 9999-12-31 23:59:59 UTC
+
 std::string utcText(std::int64_t seconds) {
+  if (seconds < 0 || seconds > kLatestShown)
+    return std::to_string(seconds) + " seconds after 1970 (UTC)";
   using namespace std::chrono;
   const sys_seconds at{std::chrono::seconds{seconds}};
   const auto day = floor<days>(at);
   const year_month_day date{day};
   const hh_mm_ss time{at - day};
-  char text[40];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02u-%02u %02ld:%02ld:%02ld UTC", int(date.year()),
                 unsigned(date.month()), unsigned(date.day()), long(time.hours().count()),
                 long(time.minutes().count()), long(time.seconds().count()));
