@@ -346,6 +346,36 @@ TEST(ReturnedSets, OpensArchivesInsideArchivesTwoDeep) {
   EXPECT_EQ(sets.read(0).log, kLog);
 }
 
+// Text files that no name fits are read for what they hold, a few KiB of each and a bounded
+// number of them: a pasted log is a set, one past the bound is not looked into.
+TEST(ReturnedSets, TextFilesAreReadForWhatTheyHoldWithinABound) {
+  const std::string logLine =
+      "- 2026-12-17 07:35:27.028 UTC (2026-12-17 07:35:27.028) [     376] Warning: "
+      "rawTCPDiagnosticZMQCall Initialised\r\n";
+  {
+    const TempFolder temp;
+    writeFile(temp.path() / "ticket-50117.txt", logLine);
+    writeFile(temp.path() / "screenshot.png", logLine);
+    const ReturnedSets sets(temp.path());
+    ASSERT_EQ(setsOf(sets), (std::vector<SetSeen>{{"the folder given", {"DiagnosticApp.log"}}}));
+    const ReturnedFolder read = sets.read(0);
+    EXPECT_EQ(read.log, logLine);
+    EXPECT_EQ(read.notes, std::vector<std::string>{
+                              "DiagnosticApp.log was read from ticket-50117.txt, known by what it "
+                              "holds"});
+    EXPECT_EQ(sets.notes(), std::vector<std::string>{});
+  }
+  const TempFolder temp;
+  for (int i = 0; i < 256; ++i)
+    writeFile(temp.path() / ("note-" + std::to_string(1000 + i) + ".txt"), "x\n");
+  writeFile(temp.path() / "ticket-50117.txt", logLine);
+  const ReturnedSets sets(temp.path());
+  EXPECT_EQ(sets.size(), 0U);
+  EXPECT_EQ(sets.notes(), std::vector<std::string>{
+                              "more than 256 text files were given that no name of the tool's "
+                              "files fits; only the first 256 were looked into"});
+}
+
 // Each set is headed by its path from what was given through every archive: two articles' zips
 // of one ticket are told apart.
 TEST(ReturnedSets, EachSetIsHeadedByItsPathThroughEveryArchive) {
