@@ -36,7 +36,8 @@ std::string writtenText(const FoundCopy& copy) {
   return copy.time ? "written " + utcText(*copy.time) : std::string("its time unknown");
 }
 
-std::string newestRunText(const std::optional<ReadLog>& log) {
+// Of a copy that could be read (log), when its newest run started.
+std::string newestRunText(const ReadLog* log) {
   if (!log) return "it cannot be read";
   if (log->runs.empty()) return "it holds no run";
   return "its newest run started " + log->runs.back().utcStart + " UTC";
@@ -88,7 +89,8 @@ std::optional<std::int64_t> secondsOfLogTime(std::string_view time) {
   return at.time_since_epoch().count();
 }
 
-ReadLog chosenLog(ReturnedFolder& returned, bool& unreadable, std::vector<std::string>& notes) {
+ReadLog chosenLog(ReturnedFolder& returned, const CopyReader& readCopy, bool& unreadable,
+                  std::vector<std::string>& notes) {
   unreadable = returned.logUnreadable;
   const auto listed = returned.copies.find(Texts::kLogFileName.utf8());
   if (listed == returned.copies.end() || listed->second.size() < 2) {
@@ -98,35 +100,43 @@ ReadLog chosenLog(ReturnedFolder& returned, bool& unreadable, std::vector<std::s
     return log;
   }
   const auto& copies = listed->second;
-  std::vector<std::optional<ReadLog>> logs(copies.size());
-  std::optional<std::size_t> best;
+  std::vector<std::string> newest(copies.size());  // each copy's newest run, as notes say it
+  std::optional<ReadLog> best;
+  std::size_t bestCopy = 0;
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    auto& bytes = i == 0 ? returned.log : returned.otherLogs.at(i - 1);
-    if (!bytes) continue;
-    logs[i] = readRuns(std::move(*bytes));
-    bytes.reset();
-    const auto newest = [&](std::size_t at) {
-      return logs[at]->runs.empty() ? std::string() : logs[at]->runs.back().utcStart;
+    std::optional<std::string> bytes =
+        i == 0 ? std::move(returned.log) : readCopy(Texts::kLogFileName.utf8(), i);
+    if (i == 0) returned.log.reset();
+    if (!bytes) {
+      newest[i] = newestRunText(nullptr);
+      continue;
+    }
+    ReadLog log = readRuns(std::move(*bytes));
+    newest[i] = newestRunText(&log);
+    const auto start = [](const ReadLog& read) {
+      return read.runs.empty() ? std::string() : read.runs.back().utcStart;
     };
-    if (!best || newest(i) > newest(*best)) best = i;
+    if (!best || start(log) > start(*best)) {
+      best = std::move(log);
+      bestCopy = i;
+    }
   }
   unreadable = !best;
   if (!best) return {};
   std::string others;
   for (std::size_t i = 0; i < copies.size(); ++i) {
-    if (i == *best) continue;
-    others += (others.empty() ? "" : ", ") + copies[i].name + " (" + newestRunText(logs[i]) + ")";
+    if (i != bestCopy)
+      others += (others.empty() ? "" : ", ") + copies[i].name + " (" + newest[i] + ")";
   }
-  const bool runs = !logs[*best]->runs.empty();
-  notes.push_back(
-      copiesNote(Texts::kLogFileName.utf8(), copies.size(), copies[*best].name,
-                 runs ? "its newest run being the latest (" + newestRunText(logs[*best]) + ")"
-                      : "no copy holding a run",
-                 others));
-  return std::move(*logs[*best]);
+  notes.push_back(copiesNote(Texts::kLogFileName.utf8(), copies.size(), copies[bestCopy].name,
+                             best->runs.empty()
+                                 ? "no copy holding a run"
+                                 : "its newest run being the latest (" + newest[bestCopy] + ")",
+                             others));
+  return std::move(*best);
 }
 
-void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log,
+void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log, const CopyReader& readCopy,
                          std::vector<std::string>& notes) {
   const std::optional<std::int64_t> start =
       log.runs.empty() ? std::nullopt : secondsOfLogTime(log.runs.back().utcStart);
@@ -149,7 +159,7 @@ void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log,
                   (after ? ", the nearest after the newest run's start" : ", the latest written");
     notes.push_back(copiesNote(command.file, copies.size(), copies[chosen].name, why, others));
     if (command.file == Texts::kConnectionsFileName && chosen > 0)
-      returned.connections = std::move(returned.otherConnections.at(chosen - 1));
+      returned.connections = readCopy(command.file, chosen);
   }
 }
 

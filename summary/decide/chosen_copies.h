@@ -6,7 +6,9 @@
 // Failures: none but memory's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,13 +19,18 @@
 
 namespace DiagnosticSummary {
 
-// The set's log read from its chosen copy (its first copy on a tie); unreadable when no copy of a
-// log that is there could be read.
-ReadLog chosenLog(ReturnedFolder& returned, bool& unreadable, std::vector<std::string>& notes);
+// Another copy of the log or netstat2.log, read when it is needed (ReturnedSets::readCopy).
+using CopyReader =
+    std::function<std::optional<std::string>(std::string_view file, std::size_t copy)>;
+
+// The set's log read from its chosen copy (its first copy on a tie), one copy's bytes held at a
+// time; unreadable when no copy of a log that is there could be read.
+ReadLog chosenLog(ReturnedFolder& returned, const CopyReader& readCopy, bool& unreadable,
+                  std::vector<std::string>& notes);
 
 // Chooses each netstat file's copy for the newest run of log; netstat2.log's chosen bytes end in
 // returned.connections.
-void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log,
+void chooseNetstatCopies(ReturnedFolder& returned, const ReadLog& log, const CopyReader& readCopy,
                          std::vector<std::string>& notes);
 
 // A time in the log's layout ("2026-12-17 07:35:27.028") in seconds since 1970, when it is one.

@@ -53,7 +53,8 @@ void noteClockChanges(const std::vector<Run>& runs, std::vector<std::string>& no
   }
 }
 
-FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
+FolderSummary summarizeSet(const ReturnedSets& sets, std::size_t index, const AskedPorts& asked) {
+  ReturnedFolder returned = sets.read(index);
   FolderSummary summary;
   summary.where = std::move(returned.where);
   summary.path = std::move(returned.path);
@@ -62,9 +63,12 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   summary.notes = std::move(returned.notes);
   if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
-  summary.log = chosenLog(returned, summary.logUnreadable, summary.notes);
+  const CopyReader readCopy = [&](std::string_view file, std::size_t copy) {
+    return sets.readCopy(index, file, copy, summary.notes);
+  };
+  summary.log = chosenLog(returned, readCopy, summary.logUnreadable, summary.notes);
   returned.log.reset();  // what the report shows is in the runs now
-  chooseNetstatCopies(returned, summary.log, summary.notes);
+  chooseNetstatCopies(returned, summary.log, readCopy, summary.notes);
   noteClockChanges(summary.log.runs, summary.notes);
   if (returned.connections) returned.connections = netstatText(*returned.connections);
   const std::optional<std::string>& netstat2 = returned.connections;
@@ -107,8 +111,7 @@ std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
                                          const AskedPorts& asked, std::uintmax_t fileBound) {
   const ReturnedSets sets(given, fileBound);
   std::vector<FolderSummary> summaries;
-  for (std::size_t i = 0; i < sets.size(); ++i)
-    summaries.push_back(summarizeSet(sets.read(i), asked));
+  for (std::size_t i = 0; i < sets.size(); ++i) summaries.push_back(summarizeSet(sets, i, asked));
   std::stable_sort(summaries.begin(), summaries.end(),
                    [](const FolderSummary& a, const FolderSummary& b) {
                      return newestStart(a) > newestStart(b);

@@ -228,20 +228,16 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   ReturnedFolder result;
   result.where = whereOf(set);
   result.path = pathOf(set);
-  std::map<std::string, EntryWant> wanted;
-  // Per path read, which file of the five and which of its copies.
-  std::map<std::string, std::pair<std::size_t, std::size_t>> roles;
+  std::map<std::string, EntryWant> wanted;  // the first copies of the two files read
   for (const auto& [file, copies] : set.files) {
     const std::string name(Texts::kFileNames[file]);
     result.found.push_back(name);
     auto& listed = result.copies[name];
-    for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i) {
+    for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i)
       listed.push_back({copies[i].name, copies[i].time});
-      const std::string path = joinPath(set.folder, copies[i].name);
-      if (name == kLogName) wanted[path] = {fileBound_ + 2, true};
-      if (name == kConnectionsName) wanted[path] = {fileBound_, false};
-      roles[path] = {file, i};
-    }
+    const std::string path = joinPath(set.folder, copies.front().name);
+    if (name == kLogName) wanted[path] = {fileBound_ + 2, true};
+    if (name == kConnectionsName) wanted[path] = {fileBound_, false};
     if (copies.size() > kCopyBound)
       result.notes.push_back(std::to_string(copies.size()) + " copies of " + name +
                              " are in the folder; only " + std::to_string(kCopyBound) +
@@ -253,12 +249,34 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
                                   : ", known by its name"));
   }
   if (wanted.empty()) return result;
-  result.otherLogs.resize(
-      result.copies.count(kLogName) != 0 ? result.copies.find(kLogName)->second.size() - 1 : 0);
-  result.otherConnections.resize(result.copies.count(kConnectionsName) != 0
-                                     ? result.copies.find(kConnectionsName)->second.size() - 1
-                                     : 0);
+  for (auto& [path, bytes] : readEntries(set, wanted, result.notes)) {
+    const bool isLog = wanted.at(path).end;
+    if (!bytes) {
+      result.logUnreadable = result.logUnreadable || isLog;
+      continue;
+    }
+    (isLog ? result.log : result.connections) = std::move(bytes);
+  }
+  return result;
+}
 
+std::optional<std::string> ReturnedSets::readCopy(std::size_t index, std::string_view file,
+                                                  std::size_t copy,
+                                                  std::vector<std::string>& notes) const {
+  const Set& set = sets_.at(index);
+  for (const auto& [known, copies] : set.files) {
+    if (Texts::kFileNames[known] != file || copy >= copies.size() || copy >= kCopyBound) continue;
+    const bool isLog = file == kLogName;
+    const std::string path = joinPath(set.folder, copies[copy].name);
+    auto read = readEntries(set, {{path, {isLog ? fileBound_ + 2 : fileBound_, isLog}}}, notes);
+    return std::move(read[path]);
+  }
+  return std::nullopt;
+}
+
+std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(
+    const Set& set, const std::map<std::string, EntryWant>& wanted,
+    std::vector<std::string>& notes) const {
   auto source = openGiven(given_);
   std::string problem;
   for (const auto& path : set.chain) {
@@ -272,22 +290,20 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
     for (const auto& [path, want] : wanted) read[path].problem = problem;
   }
   const std::string in = !source || source->kind() == "folder" ? "" : " in the " + source->kind();
+  std::map<std::string, std::optional<std::string>> result;
   for (auto& [path, entry] : read) {
-    const std::string name = splitPath(path).second;
-    const auto [file, copy] = roles.at(path);
-    const bool isLog = Texts::kFileNames[file] == kLogName;
+    auto& bytes = result[path];
     if (!entry.problem.empty()) {
-      result.notes.push_back(name + in + " cannot be read: " + entry.problem);
-      result.logUnreadable = result.logUnreadable || (isLog && copy == 0);
+      notes.push_back(splitPath(path).second + in + " cannot be read: " + entry.problem);
       continue;
     }
-    if (isLog) {
-      auto bytes = logEnd(std::move(entry), fileBound_, result.notes);
-      (copy == 0 ? result.log : result.otherLogs[copy - 1]) = std::move(bytes);
+    // The log is read from its end, netstat2.log from its start.
+    if (wanted.at(path).end) {
+      bytes = logEnd(std::move(entry), fileBound_, notes);
       continue;
     }
-    if (entry.more) result.notes.push_back(connectionsCutNote(entry.total, fileBound_));
-    (copy == 0 ? result.connections : result.otherConnections[copy - 1]) = std::move(entry.bytes);
+    if (entry.more) notes.push_back(connectionsCutNote(entry.total, fileBound_));
+    bytes = std::move(entry.bytes);
   }
   return result;
 }

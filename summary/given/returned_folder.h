@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DiagnosticSummary {
@@ -42,9 +43,6 @@ struct ReturnedFolder {
   std::map<std::string, std::vector<FoundCopy>, std::less<>> copies;
   std::optional<std::string> log;  // DiagnosticApp.log's first copy; of a larger one its end
   std::optional<std::string> connections;  // netstat2.log's first copy; of a larger one its start
-  // The other copies of the two, in the order of copies; nothing for one that cannot be read.
-  std::vector<std::optional<std::string>> otherLogs;
-  std::vector<std::optional<std::string>> otherConnections;
   std::vector<std::string> notes;
   bool logUnreadable = false;  // DiagnosticApp.log's first copy was found but not read
 };
@@ -64,6 +62,8 @@ inline constexpr std::size_t kSetBound = 16;
 inline constexpr std::size_t kCopyBound = 4;
 inline constexpr std::size_t kSniffBound = 256;
 
+struct EntryWant;  // returned_source.h
+
 class ReturnedSets {
  public:
   explicit ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound = kFileBound);
@@ -71,6 +71,10 @@ class ReturnedSets {
   std::size_t size() const { return sets_.size(); }
   // The set's files, read when asked, so that one set's bytes are held at a time.
   ReturnedFolder read(std::size_t index) const;
+  // Another copy of the log or of netstat2.log (its number in ReturnedFolder::copies), read as
+  // the first is, one at a time; nothing, with a note, when it cannot be read.
+  std::optional<std::string> readCopy(std::size_t index, std::string_view file, std::size_t copy,
+                                      std::vector<std::string>& notes) const;
 
   // What the walk could not do, about what was given as a whole.
   const std::vector<std::string>& notes() const { return notes_; }
@@ -96,6 +100,10 @@ class ReturnedSets {
                       const std::map<std::string, std::map<std::size_t, std::vector<Copy>>>& found,
                       const std::vector<std::string>& chain);
   std::string whereOf(const Set& set) const;
+  // The entries of the set's innermost source, each read as wanted (EntryWant::end: the log).
+  std::map<std::string, std::optional<std::string>> readEntries(
+      const Set& set, const std::map<std::string, EntryWant>& wanted,
+      std::vector<std::string>& notes) const;
   std::string pathOf(const Set& set) const;
 
   std::filesystem::path given_;
