@@ -1,5 +1,6 @@
 #include "decide/chosen_copies.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -64,6 +65,27 @@ std::size_t copyForRun(const std::vector<FoundCopy>& copies, std::optional<std::
   return after ? *after : latest.value_or(0);
 }
 
+// Whether log is newer than best: it holds best's runs and more (a later download of the file
+// the tool appends to, whatever its clock said), or else its newest run started later.
+bool newer(const ReadLog& log, const ReadLog& best, bool& holdsOther) {
+  const auto startsWith = [](const std::vector<Run>& longer, const std::vector<Run>& shorter) {
+    return longer.size() > shorter.size() && !shorter.empty() &&
+           std::equal(shorter.begin(), shorter.end(), longer.begin(),
+                      [](const Run& a, const Run& b) { return a.utcStart == b.utcStart; });
+  };
+  if (startsWith(log.runs, best.runs)) {
+    holdsOther = true;
+    return true;
+  }
+  if (startsWith(best.runs, log.runs)) return false;
+  const auto start = [](const ReadLog& read) {
+    return read.runs.empty() ? std::string() : read.runs.back().utcStart;
+  };
+  if (start(log) <= start(best)) return false;
+  holdsOther = false;
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::int64_t> secondsOfLogTime(std::string_view time) {
@@ -103,6 +125,7 @@ ReadLog chosenLog(ReturnedFolder& returned, const CopyReader& readCopy, bool& un
   std::vector<std::string> newest(copies.size());  // each copy's newest run, as notes say it
   std::optional<ReadLog> best;
   std::size_t bestCopy = 0;
+  bool bestHoldsOther = false;  // chosen for holding another copy's runs and more
   for (std::size_t i = 0; i < copies.size(); ++i) {
     std::optional<std::string> bytes =
         i == 0 ? std::move(returned.log) : readCopy(Texts::kLogFileName.utf8(), i);
@@ -113,10 +136,7 @@ ReadLog chosenLog(ReturnedFolder& returned, const CopyReader& readCopy, bool& un
     }
     ReadLog log = readRuns(std::move(*bytes));
     newest[i] = newestRunText(&log);
-    const auto start = [](const ReadLog& read) {
-      return read.runs.empty() ? std::string() : read.runs.back().utcStart;
-    };
-    if (!best || start(log) > start(*best)) {
+    if (!best || newer(log, *best, bestHoldsOther)) {
       best = std::move(log);
       bestCopy = i;
     }
@@ -128,11 +148,12 @@ ReadLog chosenLog(ReturnedFolder& returned, const CopyReader& readCopy, bool& un
     if (i != bestCopy)
       others += (others.empty() ? "" : ", ") + copies[i].name + " (" + newest[i] + ")";
   }
-  notes.push_back(copiesNote(Texts::kLogFileName.utf8(), copies.size(), copies[bestCopy].name,
-                             best->runs.empty()
-                                 ? "no copy holding a run"
-                                 : "its newest run being the latest (" + newest[bestCopy] + ")",
-                             others));
+  notes.push_back(copiesNote(
+      Texts::kLogFileName.utf8(), copies.size(), copies[bestCopy].name,
+      best->runs.empty() ? "no copy holding a run"
+      : bestHoldsOther   ? "it holds another copy's runs and later ones (" + newest[bestCopy] + ")"
+                         : "its newest run being the latest (" + newest[bestCopy] + ")",
+      others));
   return std::move(*best);
 }
 

@@ -60,6 +60,14 @@ bool holds(const std::vector<std::string>& notes, const std::string& note) {
   return std::find(notes.begin(), notes.end(), note) != notes.end();
 }
 
+// The recorded refusal (its probes log no port: they are the asked ones), logged at an hour
+// before the recorded greeting of the same day, without its byte-order mark: appended to the
+// greeting's log, it is a run after a clock set back.
+std::string clockSetBack() {
+  const std::string refused = recorded("refused", "DiagnosticApp.log");
+  return replaced(replaced(refused, "2026-12-17 15:28", "2026-12-17 05:28"), "\xEF\xBB\xBF", "");
+}
+
 // A folder holding a file twice (the old one and a browser's second download, a log pasted
 // beside it): the log with the newest run is read, and the netstat file written nearest after
 // that run's start, as each run replaces them; a note says which and why.
@@ -94,6 +102,15 @@ TEST(FolderSummary, OfTwoCopiesTheNewestRunsAreRead) {
        "DiagnosticApp.log is in the folder 2 times: DiagnosticApp.log was read, its newest run "
        "being the latest (its newest run started 2026-12-17 07:35:27.028 UTC); the other: "
        "DiagnosticApp - Kopie.log (its newest run started 2026-12-16 15:28:22.871 UTC)"},
+      // The second download holds the first's run and one more, after the clock was set back.
+      {"the second download holds the first's runs and more",
+       {{"DiagnosticApp.log", greeting, at(7, 35, 40)},
+        {"DiagnosticApp (1).log", greeting + clockSetBack(), at(8, 0, 0)}},
+       "2026-12-17 05:28:22.871",
+       0,
+       "DiagnosticApp.log is in the folder 2 times: DiagnosticApp (1).log was read, it holds "
+       "another copy's runs and later ones (its newest run started 2026-12-17 05:28:22.871 UTC); "
+       "the other: DiagnosticApp.log (its newest run started 2026-12-17 07:35:27.028 UTC)"},
       {"a copy without a run",
        {{"DiagnosticApp.log", std::string("\xEF\xBB\xBF"), at(7, 40, 0)},
         {"ticket-50117.txt", greeting, at(8, 0, 0)}},
@@ -140,14 +157,7 @@ TEST(FolderSummary, OfTwoCopiesTheNewestRunsAreRead) {
 // Runs stay in the order they were written, the newest last, also when the machine's clock was
 // set back between two: a note says so, and no reply puts two times in an impossible order.
 TEST(FolderSummary, AClockSetBackKeepsTheRunsInTheOrderWritten) {
-  // The recorded greeting, then the recorded refusal on the same ports, logged at an earlier
-  // hour of the same day.
-  const std::string refusedLater =
-      replaced(replaced(replaced(recorded("refused", "DiagnosticApp.log"), "2026-12-17 15:28",
-                                 "2026-12-17 05:28"),
-                        "\xEF\xBB\xBF", ""),
-               "49604", "39745");
-  const std::string log = recorded("greeting", "DiagnosticApp.log") + refusedLater;
+  const std::string log = recorded("greeting", "DiagnosticApp.log") + clockSetBack();
   const auto sets = summarized({{"DiagnosticApp.log", log, at(8, 0, 0)}}, {39745, 38917});
   ASSERT_EQ(sets.size(), 1U);
   const FolderSummary& set = sets.front();
