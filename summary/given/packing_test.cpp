@@ -181,9 +181,9 @@ std::string wrapped(const std::string& text, std::size_t width) {
 // The older copy of a folder's files that a browser's second download lies beside: another
 // folder's files of the same names, from the day before.
 Files olderCopy(const std::string& name, const Files& newer, bool withLog) {
-  std::string bytesOf = name == "refused" ? "greeting" : "refused";
+  const std::string other = name == "refused" ? "greeting" : "refused";
   Files files;
-  for (auto file : recordedFiles(bytesOf)) {
+  for (auto file : recordedFiles(other)) {
     if (std::none_of(newer.begin(), newer.end(),
                      [&](const File& same) { return same.path == file.path; }))
       continue;
