@@ -64,6 +64,8 @@ ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound
   if (!full.has_filename()) full = full.parent_path();
   givenName_ = utf8Name(full.filename());
   catalog(*source, {}, givenIsArchive_ ? 1 : 0);
+  noteLookAlikes();
+  folders_.clear();
   if (entries_ > kEntryBound)
     notes_.push_back("more than " + std::to_string(kEntryBound) +
                      " entries were given; only the first " + std::to_string(kEntryBound) +
@@ -119,7 +121,7 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
           {std::string(name), sniffTimes[path], static_cast<int>(KnownBy::Content)});
     }
   }
-  noteLookAlikes(folders, found, chain);
+  folders_[chain] = std::move(folders);
   for (auto& [folder, files] : found) {
     for (auto& [index, copies] : files) {
       std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
@@ -166,38 +168,39 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
         " (the first: " + firstDeeper + "); extract them and give the reader the folder");
 }
 
-// A folder beside the sets that is named as one of them and at the same depth (an admin's
-// PC-0108/logs beside PC-0101/logs), holding none of the tool's files: support asks after it.
-void ReturnedSets::noteLookAlikes(
-    const std::set<std::string>& folders,
-    const std::map<std::string, std::map<std::size_t, std::vector<Copy>>>& found,
-    const std::vector<std::string>& chain) {
-  std::set<std::pair<std::size_t, std::string>> setNames;  // depth, name in lower case
-  std::set<std::string> holding;                           // the sets and the folders above them
-  for (const auto& [folder, files] : found) {
-    if (folder.empty()) continue;
-    setNames.insert({foldersDeep(folder), lowered(splitPath(folder).second)});
-    for (std::string above = folder; !above.empty(); above = splitPath(above).first)
-      holding.insert(above);
+// A folder that is named as a set's folder and lies as deep in its own folder or archive (an
+// admin's PC-0108/logs beside PC-0101/logs, an empty logs folder beside the customer's zip of
+// logs), holding none of the tool's files: support asks after it.
+void ReturnedSets::noteLookAlikes() {
+  std::set<std::pair<std::size_t, std::string>> setNames;              // depth, name in lower case
+  std::set<std::pair<std::vector<std::string>, std::string>> holding;  // sets, folders above them
+  for (const auto& set : sets_) {
+    if (set.folder.empty()) continue;
+    setNames.insert({foldersDeep(set.folder), lowered(splitPath(set.folder).second)});
+    for (std::string above = set.folder; !above.empty(); above = splitPath(above).first)
+      holding.insert({set.chain, above});
   }
   if (setNames.empty()) return;
-  std::vector<std::string> alike;
-  for (const auto& folder : folders) {
-    if (holding.count(folder) != 0) continue;
-    if (setNames.count({foldersDeep(folder), lowered(splitPath(folder).second)}) != 0)
-      alike.push_back(folder);
+  for (const auto& [chain, folders] : folders_) {
+    std::vector<std::string> alike;
+    for (const auto& folder : folders) {
+      if (holding.count({chain, folder}) != 0) continue;
+      if (setNames.count({foldersDeep(folder), lowered(splitPath(folder).second)}) != 0)
+        alike.push_back(folder);
+    }
+    if (alike.empty()) continue;
+    constexpr std::size_t kNamed = 5;
+    std::string named;
+    for (std::size_t i = 0; i < alike.size() && i < kNamed; ++i)
+      named += (i == 0 ? "" : ", ") + alike[i];
+    if (alike.size() > kNamed) named += ", ...";
+    const bool one = alike.size() == 1;
+    notes_.push_back(
+        (one ? "a folder inside " : std::to_string(alike.size()) + " folders inside ") +
+        sourceNames_.at(chain) + (one ? " looks" : " look") +
+        " like a set of the tool's files but " + (one ? "holds" : "hold") +
+        " none of them: " + named);
   }
-  if (alike.empty()) return;
-  constexpr std::size_t kNamed = 5;
-  std::string named;
-  for (std::size_t i = 0; i < alike.size() && i < kNamed; ++i)
-    named += (i == 0 ? "" : ", ") + alike[i];
-  if (alike.size() > kNamed) named += ", ...";
-  notes_.push_back(
-      (alike.size() == 1 ? "a folder inside " : std::to_string(alike.size()) + " folders inside ") +
-      sourceNames_.at(chain) + (alike.size() == 1 ? " looks" : " look") +
-      " like a set of the tool's files but " + (alike.size() == 1 ? "holds" : "hold") +
-      " none of them: " + named);
 }
 
 std::string ReturnedSets::pathOf(const Set& set) const {

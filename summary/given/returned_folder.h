@@ -96,9 +96,7 @@ class ReturnedSets {
   };
   void catalog(class ReturnedSource& source, const std::vector<std::string>& chain,
                std::size_t levels);
-  void noteLookAlikes(const std::set<std::string>& folders,
-                      const std::map<std::string, std::map<std::size_t, std::vector<Copy>>>& found,
-                      const std::vector<std::string>& chain);
+  void noteLookAlikes();
   std::string whereOf(const Set& set) const;
   // The entries of the set's innermost source, each read as wanted (EntryWant::end: the log).
   std::map<std::string, std::optional<std::string>> readEntries(
@@ -114,6 +112,8 @@ class ReturnedSets {
   std::size_t entries_ = 0;
   std::size_t archivesOpened_ = 0;
   std::size_t sniffed_ = 0;
+  // While the walk lasts: every folder of each source, for those that look like a set.
+  std::map<std::vector<std::string>, std::set<std::string>> folders_;
   std::string givenName_;  // the name of what was given, as paths start
   bool givenIsArchive_ = false;
 };

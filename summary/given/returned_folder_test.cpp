@@ -376,6 +376,21 @@ TEST(ReturnedSets, TextFilesAreReadForWhatTheyHoldWithinABound) {
                               "files fits; only the first 256 were looked into"});
 }
 
+// An empty logs folder beside the customer's zip of it (an extraction that failed) is named too.
+TEST(ReturnedSets, AnEmptyLogsFolderBesideTheZipIsNamed) {
+  const TempFolder temp;
+  writeFile(temp.path() / "logs.zip", archiveOf("zip", "none", "", logsFolder()));
+  std::filesystem::create_directories(temp.path() / "Logs");
+  std::filesystem::create_directories(temp.path() / "Anhang" / "logs");
+  const ReturnedSets sets(temp.path());
+  EXPECT_EQ(setsOf(sets), (std::vector<SetSeen>{{"the zip logs.zip inside the folder given, from "
+                                                 "its folder logs",
+                                                 {"DiagnosticApp.log", "netstat2.log"}}}));
+  EXPECT_EQ(sets.notes(), std::vector<std::string>{
+                              "a folder inside the folder given looks like a set of the tool's "
+                              "files but holds none of them: Logs"});
+}
+
 // Each set is headed by its path from what was given through every archive: two articles' zips
 // of one ticket are told apart.
 TEST(ReturnedSets, EachSetIsHeadedByItsPathThroughEveryArchive) {
