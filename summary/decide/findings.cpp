@@ -139,6 +139,9 @@ Finding refusedFinding(const std::vector<Run>& runs, std::size_t index, const As
   const Run* greeted = lastGreeting(runs, index, asked);
   const auto then = greeted ? minuteOf(greeted->utcStart) : std::nullopt;
   const auto now = minuteOf(runs.back().utcStart);
+  // A greeting logged later than the refusal is from before a clock set back.
+  if (then && now && greeted->utcStart > runs.back().utcStart)
+    return portStoppedAnsweringEarlierFinding(asked, name, *now);
   if (then && now) return portStoppedAnsweringFinding(asked, name, *then, *now);
   return portRefusedFinding(asked, name);
 }

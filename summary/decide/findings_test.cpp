@@ -230,6 +230,11 @@ TEST(Findings, EachReplySaysWhatHappened) {
        kBoth,
        portStoppedAnsweringFinding(kBoth, {5002, "zmq_req_port"}, {"2026-12-18", "23:58"},
                                    {"2026-12-19", "09:02"})},
+      // The greeting's time would read as after the refusal.
+      {"refused after a greeting, the clock set back between",
+       runs({{"2026-12-18 19:10:05.120", {greeting, greetingReq}},
+             {"2026-12-18 14:23:40.500", {refused, greetingReq}}}),
+       kBoth, portStoppedAnsweringEarlierFinding(kBoth, sub, {"2026-12-18", "14:23"})},
       {"the same port for both options", folder({greeting, probe(5001, Verdict::Silent)}), kBoth,
        samePortTwiceFinding(kBoth, 5001)},
       {"the same port asked by support",

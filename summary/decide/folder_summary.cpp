@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "decide/chosen_copies.h"
 #include "decide/findings.h"
 #include "diagnosticlog/log_texts.h"
 #include "given/returned_file.h"
@@ -40,16 +41,35 @@ PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked)
 
 namespace {
 
-FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
+// Runs are in the order the log holds them, the newest written last: one that starts before the
+// run above it was made after the machine's clock was set back.
+void noteClockChanges(const std::vector<Run>& runs, std::vector<std::string>& notes) {
+  for (std::size_t i = 1; i < runs.size(); ++i) {
+    if (runs[i].utcStart >= runs[i - 1].utcStart) continue;
+    notes.push_back("the machine's clock was set back between run " + std::to_string(i) +
+                    " and run " + std::to_string(i + 1) + ": run " + std::to_string(i + 1) +
+                    " starts " + runs[i].utcStart + " UTC, before run " + std::to_string(i) + " (" +
+                    runs[i - 1].utcStart + " UTC); the runs are shown in the order written");
+  }
+}
+
+FolderSummary summarizeSet(const ReturnedSets& sets, std::size_t index, const AskedPorts& asked) {
+  ReturnedFolder returned = sets.read(index);
   FolderSummary summary;
   summary.where = std::move(returned.where);
+  summary.path = std::move(returned.path);
   summary.filesFound = std::move(returned.found);
   summary.logUnreadable = returned.logUnreadable;
   summary.notes = std::move(returned.notes);
   if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
-  if (returned.log) summary.log = readRuns(std::move(*returned.log));
+  const CopyReader readCopy = [&](std::string_view file, std::size_t copy) {
+    return sets.readCopy(index, file, copy, summary.notes);
+  };
+  summary.log = chosenLog(returned, readCopy, summary.logUnreadable, summary.notes);
   returned.log.reset();  // what the report shows is in the runs now
+  chooseNetstatCopies(returned, summary.log, readCopy, summary.notes);
+  noteClockChanges(summary.log.runs, summary.notes);
   if (returned.connections) returned.connections = netstatText(*returned.connections);
   const std::optional<std::string>& netstat2 = returned.connections;
   if (!summary.filesFound.empty() && summary.filesFound.front() != Texts::kLogFileName.utf8())
@@ -91,8 +111,7 @@ std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
                                          const AskedPorts& asked, std::uintmax_t fileBound) {
   const ReturnedSets sets(given, fileBound);
   std::vector<FolderSummary> summaries;
-  for (std::size_t i = 0; i < sets.size(); ++i)
-    summaries.push_back(summarizeSet(sets.read(i), asked));
+  for (std::size_t i = 0; i < sets.size(); ++i) summaries.push_back(summarizeSet(sets, i, asked));
   std::stable_sort(summaries.begin(), summaries.end(),
                    [](const FolderSummary& a, const FolderSummary& b) {
                      return newestStart(a) > newestStart(b);

@@ -27,6 +27,7 @@ struct PortInNetstat {
 
 struct FolderSummary {
   std::string where;                    // where the set was found (returned_folder.h)
+  std::string path;                     // the same as a path, the set's heading
   std::vector<std::string> filesFound;  // of the five the tool writes, in their order
   // What was given holds nothing at all: no file, no entry (the tool's folder was missing, so it
   // wrote nothing). With filesFound empty and this false, it holds other files only.

@@ -243,19 +243,35 @@ Finding portRefusedFinding(const AskedPorts& asked, const PortName& port) {
                  {startClient(), retry(asked), sendAll()});
 }
 
-Finding portStoppedAnsweringFinding(const AskedPorts& asked, const PortName& port,
-                                    const UtcMinute& greeted, const UtcMinute& refused) {
-  const std::string then = greeted.time + " UTC on " + greeted.date;
-  const std::string now =
-      refused.date == greeted.date ? refused.time : refused.time + " UTC on " + refused.date;
+namespace {
+
+Finding portStoppedAnswering(const AskedPorts& asked, const PortName& port,
+                             const std::string& seen) {
   return finding("port-stopped-answering",
-                 {std::string(kClient) + "'s " + portText(port) + " answered at " + then +
-                  ", nothing answered on it at " + now + "."},
+                 {std::string(kClient) + "'s " + portText(port) + seen + "."},
                  {{Stage::Tell, std::string("Tell us whether ") + kClient +
                                     " was closed, or closed by itself, in between."},
                   startClient(),
                   retry(asked),
                   sendAll()});
+}
+
+}  // namespace
+
+Finding portStoppedAnsweringFinding(const AskedPorts& asked, const PortName& port,
+                                    const UtcMinute& greeted, const UtcMinute& refused) {
+  const std::string then = greeted.time + " UTC on " + greeted.date;
+  const std::string now =
+      refused.date == greeted.date ? refused.time : refused.time + " UTC on " + refused.date;
+  return portStoppedAnswering(asked, port,
+                              " answered at " + then + ", nothing answered on it at " + now);
+}
+
+Finding portStoppedAnsweringEarlierFinding(const AskedPorts& asked, const PortName& port,
+                                           const UtcMinute& refused) {
+  return portStoppedAnswering(asked, port,
+                              " answered in an earlier run, nothing answered on it at " +
+                                  refused.time + " UTC on " + refused.date);
 }
 
 Finding portNotZeroMqFinding(const AskedPorts& asked, const PortName& port, OtherAnswer how,

@@ -83,6 +83,10 @@ Finding portRefusedFinding(const AskedPorts& asked, const PortName& port);
 // Refused now, where an earlier run asked for the same ports got a greeting.
 Finding portStoppedAnsweringFinding(const AskedPorts& asked, const PortName& port,
                                     const UtcMinute& greeted, const UtcMinute& refused);
+// The same where the machine's clock was set back since the greeting: its time would read as
+// after the refusal, so it is left out.
+Finding portStoppedAnsweringEarlierFinding(const AskedPorts& asked, const PortName& port,
+                                           const UtcMinute& refused);
 Finding portNotZeroMqFinding(const AskedPorts& asked, const PortName& port, OtherAnswer how,
                              const std::string& detail, const WhichProgram& which);
 Finding portFailedFinding(const AskedPorts& asked, const PortName& port, const std::string& detail,

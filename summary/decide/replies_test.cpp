@@ -125,6 +125,14 @@ TEST(Replies, EachReplySaysWhatWasSeenThenAsks) {
        "itself, in between. Make sure Tavrin Desk is running (start it if it is not) and that it "
        "is set to use the port numbers we gave you. " +
            kRetryBoth + " " + kSendAll},
+      {"refused after a greeting, the clock set back since",
+       portStoppedAnsweringEarlierFinding(kAsked, kSubPort, {"2026-12-18", "14:23"}),
+       "port-stopped-answering",
+       "Tavrin Desk's port 5001 (zmq_sub_port) answered in an earlier run, nothing answered on it "
+       "at 14:23 UTC on 2026-12-18. Please tell us whether Tavrin Desk was closed, or closed by "
+       "itself, in between. Make sure Tavrin Desk is running (start it if it is not) and that it "
+       "is set to use the port numbers we gave you. " +
+           kRetryBoth + " " + kSendAll},
       {"refused after a greeting, another day",
        portStoppedAnsweringFinding(kAsked, kReqPort, {"2026-12-18", "23:58"},
                                    {"2026-12-19", "09:02"}),

@@ -383,7 +383,9 @@ class ArchiveSource final : public ReturnedSource {
       const auto place = placeOf(named, escapes);
       if (escapes && escaping++ == 0) firstEscaping = TavrinDesk::validUtf8(named);
       if (!place || depthOf(*place) > kFolderDepthBound) continue;
-      if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR})) break;
+      std::optional<std::int64_t> time;
+      if (archive_entry_mtime_is_set(entry) != 0) time = archive_entry_mtime(entry);
+      if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR, time})) break;
     }
     if (const std::string guessed = stored.note(name()); !guessed.empty()) notes.push_back(guessed);
     if (escaping > 0)

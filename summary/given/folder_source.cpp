@@ -1,7 +1,9 @@
 // A folder on disk as a ReturnedSource: walked in name order without following links, its files
 // opened as every returned file is (returned_file.h).
 #include <algorithm>
+#include <chrono>
 #include <system_error>
+#include <tuple>
 
 #include "given/returned_file.h"
 #include "given/returned_folder.h"
@@ -12,6 +14,16 @@ namespace {
 
 std::filesystem::path pathOf(const std::filesystem::path& root, const std::string& path) {
   return root / std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+// When the entry was last written, without following a link.
+std::optional<std::int64_t> writtenAt(const std::filesystem::directory_entry& entry) {
+  std::error_code error;
+  const auto time = entry.last_write_time(error);
+  if (error) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::file_clock::to_sys(time).time_since_epoch())
+      .count();
 }
 
 EntryRead readFile(const std::filesystem::path& path, const EntryWant& want) {
@@ -78,21 +90,22 @@ class FolderSource final : public ReturnedSource {
 
   void walkFolder(const std::string& folder, std::size_t depth, Walk& walk) {
     std::error_code error;
-    std::vector<std::pair<std::string, bool>> names;  // name, a folder (not a link to one)
+    // name, a folder (not a link to one), last written
+    std::vector<std::tuple<std::string, bool, std::optional<std::int64_t>>> names;
     std::filesystem::directory_iterator it(pathOf(root_, folder), error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
       std::error_code typeError;
       const bool isFolder =
           it->symlink_status(typeError).type() == std::filesystem::file_type::directory;
-      names.emplace_back(utf8Name(it->path().filename()), isFolder);
+      names.emplace_back(utf8Name(it->path().filename()), isFolder, writtenAt(*it));
     }
     if (error && !folder.empty() && walk.unreadable++ == 0) walk.firstUnreadable = folder;
     std::sort(names.begin(), names.end());
-    for (const auto& [name, isFolder] : names) {
+    for (const auto& [name, isFolder, time] : names) {
       std::string path = folder;
       if (!path.empty()) path += '/';
       path += name;
-      if (!walk.seen({path, isFolder})) {
+      if (!walk.seen({path, isFolder, time})) {
         walk.stopped = true;
         return;
       }

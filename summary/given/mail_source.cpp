@@ -49,9 +49,9 @@ class MailSource final : public ReturnedSource {
     for (const auto& [path, bytes] : files_) {
       const auto slash = path.find('/');
       if (slash != std::string::npos && folders.insert(path.substr(0, slash)).second &&
-          !seen({path.substr(0, slash), true}))
+          !seen({path.substr(0, slash), true, std::nullopt}))
         return;
-      if (!seen({path, false})) return;
+      if (!seen({path, false, std::nullopt})) return;
     }
   }
 

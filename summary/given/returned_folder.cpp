@@ -1,10 +1,14 @@
 #include "given/returned_folder.h"
 
 #include <algorithm>
+#include <system_error>
+#include <tuple>
 
 #include "diagnosticlog/log_texts.h"
 #include "given/log_end.h"
+#include "given/returned_file.h"
 #include "given/returned_source.h"
+#include "given/tool_files.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -14,9 +18,11 @@ namespace Texts = DiagnosticApp::LogTexts;
 constexpr std::string_view kLogName = Texts::kLogFileName.utf8();
 constexpr std::string_view kConnectionsName = Texts::kConnectionsFileName;
 
-bool isToolFile(std::string_view name) {
-  return std::find(Texts::kFileNames.begin(), Texts::kFileNames.end(), name) !=
-         Texts::kFileNames.end();
+// Between the parts of a set's path.
+constexpr std::string_view kPathSeparator = " \xE2\x80\xBA ";  // U+203A
+
+std::size_t foldersDeep(std::string_view path) {
+  return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
 }
 
 // "a/b/c" as "a/b" and "c".
@@ -52,11 +58,23 @@ ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound
   const auto source = openGiven(given_);
   givenIsArchive_ = source->kind() != "folder";
   sourceNames_[{}] = source->name();
+  std::error_code error;
+  auto full = std::filesystem::absolute(given_, error).lexically_normal();
+  if (error) full = given_;
+  if (!full.has_filename()) full = full.parent_path();
+  givenName_ = utf8Name(full.filename());
   catalog(*source, {}, givenIsArchive_ ? 1 : 0);
+  noteLookAlikes();
+  folders_.clear();
   if (entries_ > kEntryBound)
     notes_.push_back("more than " + std::to_string(kEntryBound) +
                      " entries were given; only the first " + std::to_string(kEntryBound) +
                      " were looked at");
+  if (sniffed_ > kSniffBound)
+    notes_.push_back("more than " + std::to_string(kSniffBound) +
+                     " text files were given that no name of the tool's files fits; only the "
+                     "first " +
+                     std::to_string(kSniffBound) + " were looked into");
   if (sets_.size() > kSetBound) {
     notes_.push_back(std::to_string(sets_.size()) + " sets of the tool's files were found; only " +
                      std::to_string(kSetBound) + " are read");
@@ -66,22 +84,52 @@ ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound
 
 void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string>& chain,
                            std::size_t levels) {
-  std::map<std::string, std::set<std::string, std::less<>>> found;  // per folder, the tool's files
+  // Per folder, the tool's files found in it and their copies.
+  std::map<std::string, std::map<std::size_t, std::vector<Copy>>> found;
   std::vector<std::string> archives;
+  std::map<std::string, EntryWant> sniff;  // text files no name fits, read to see what they hold
+  std::map<std::string, std::optional<std::int64_t>> sniffTimes;
+  std::set<std::string> folders;  // every folder, for those that look like a set and are none
   source.walk(
       [&](const SourceEntry& entry) {
         if (++entries_ > kEntryBound) return false;
+        if (isMacOsExtra(entry.path)) return true;
         const auto [folder, name] = splitPath(entry.path);
+        if (entry.folder) folders.insert(entry.path);
+        if (!folder.empty()) folders.insert(folder);
+        const auto known = toolFileOfName(name);
         // A folder named like one of the files is one of them, that cannot be read.
-        if (isToolFile(name)) {
-          found[folder].insert(name);
+        if (known && (!entry.folder || known->by == KnownBy::ExactName)) {
+          found[folder][known->index].push_back(
+              {std::string(name), entry.time, static_cast<int>(known->by)});
         } else if (!entry.folder && isArchiveName(name)) {
           archives.push_back(entry.path);
+        } else if (!entry.folder && worthSniffing(name) && ++sniffed_ <= kSniffBound) {
+          sniff[entry.path] = {kSniffBytes, false};
+          sniffTimes[entry.path] = entry.time;
         }
         return true;
       },
       notes_);
-  for (auto& [folder, names] : found) sets_.push_back({chain, folder, std::move(names)});
+  if (!sniff.empty()) {
+    for (const auto& [path, read] : source.read(sniff)) {
+      if (!read.problem.empty()) continue;
+      const auto index = toolFileOfStart(read.bytes);
+      if (!index) continue;
+      const auto [folder, name] = splitPath(path);
+      found[folder][*index].push_back(
+          {std::string(name), sniffTimes[path], static_cast<int>(KnownBy::Content)});
+    }
+  }
+  folders_[chain] = std::move(folders);
+  for (auto& [folder, files] : found) {
+    for (auto& [index, copies] : files) {
+      std::stable_sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return std::tie(a.by, a.name) < std::tie(b.by, b.name);
+      });
+    }
+    sets_.push_back({chain, folder, std::move(files)});
+  }
 
   std::size_t deeper = 0;
   std::string firstDeeper;
@@ -120,6 +168,48 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
         " (the first: " + firstDeeper + "); extract them and give the reader the folder");
 }
 
+// A folder that is named as a set's folder and lies as deep in its own folder or archive (an
+// admin's PC-0108/logs beside PC-0101/logs, an empty logs folder beside the customer's zip of
+// logs), holding none of the tool's files: support asks after it.
+void ReturnedSets::noteLookAlikes() {
+  std::set<std::pair<std::size_t, std::string>> setNames;              // depth, name in lower case
+  std::set<std::pair<std::vector<std::string>, std::string>> holding;  // sets, folders above them
+  for (const auto& set : sets_) {
+    if (set.folder.empty()) continue;
+    setNames.insert({foldersDeep(set.folder), lowered(splitPath(set.folder).second)});
+    for (std::string above = set.folder; !above.empty(); above = splitPath(above).first)
+      holding.insert({set.chain, above});
+  }
+  if (setNames.empty()) return;
+  for (const auto& [chain, folders] : folders_) {
+    std::vector<std::string> alike;
+    for (const auto& folder : folders) {
+      if (holding.count({chain, folder}) != 0) continue;
+      if (setNames.count({foldersDeep(folder), lowered(splitPath(folder).second)}) != 0)
+        alike.push_back(folder);
+    }
+    if (alike.empty()) continue;
+    constexpr std::size_t kNamed = 5;
+    std::string named;
+    for (std::size_t i = 0; i < alike.size() && i < kNamed; ++i)
+      named += (i == 0 ? "" : ", ") + alike[i];
+    if (alike.size() > kNamed) named += ", ...";
+    const bool one = alike.size() == 1;
+    notes_.push_back(
+        (one ? "a folder inside " : std::to_string(alike.size()) + " folders inside ") +
+        sourceNames_.at(chain) + (one ? " looks" : " look") +
+        " like a set of the tool's files but " + (one ? "holds" : "hold") +
+        " none of them: " + named);
+  }
+}
+
+std::string ReturnedSets::pathOf(const Set& set) const {
+  std::string path = givenName_;
+  for (const auto& archive : set.chain) path += std::string(kPathSeparator) + archive;
+  if (!set.folder.empty()) path += std::string(kPathSeparator) + set.folder;
+  return path;
+}
+
 std::string ReturnedSets::whereOf(const Set& set) const {
   const std::string& source = sourceNames_.at(set.chain);
   if (set.chain.empty() && !givenIsArchive_)
@@ -140,16 +230,56 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   const Set& set = sets_.at(index);
   ReturnedFolder result;
   result.where = whereOf(set);
-  for (const std::string_view name : Texts::kFileNames) {
-    if (set.names.count(std::string(name)) != 0) result.found.emplace_back(name);
+  result.path = pathOf(set);
+  std::map<std::string, EntryWant> wanted;  // the first copies of the two files read
+  for (const auto& [file, copies] : set.files) {
+    const std::string name(Texts::kFileNames[file]);
+    result.found.push_back(name);
+    auto& listed = result.copies[name];
+    for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i)
+      listed.push_back({copies[i].name, copies[i].time});
+    const std::string path = joinPath(set.folder, copies.front().name);
+    if (name == kLogName) wanted[path] = {fileBound_ + 2, true};
+    if (name == kConnectionsName) wanted[path] = {fileBound_, false};
+    if (copies.size() > kCopyBound)
+      result.notes.push_back(std::to_string(copies.size()) + " copies of " + name +
+                             " are in the folder; only " + std::to_string(kCopyBound) +
+                             " were looked at");
+    if (copies.size() == 1 && copies.front().by != static_cast<int>(KnownBy::ExactName))
+      result.notes.push_back(name + " was read from " + copies.front().name +
+                             (copies.front().by == static_cast<int>(KnownBy::Content)
+                                  ? ", known by what it holds"
+                                  : ", known by its name"));
   }
-  std::map<std::string, EntryWant> wanted;
-  if (set.names.count(kLogName) != 0)
-    wanted[joinPath(set.folder, kLogName)] = {fileBound_ + 2, true};
-  if (set.names.count(kConnectionsName) != 0)
-    wanted[joinPath(set.folder, kConnectionsName)] = {fileBound_, false};
   if (wanted.empty()) return result;
+  for (auto& [path, bytes] : readEntries(set, wanted, result.notes)) {
+    const bool isLog = wanted.at(path).end;
+    if (!bytes) {
+      result.logUnreadable = result.logUnreadable || isLog;
+      continue;
+    }
+    (isLog ? result.log : result.connections) = std::move(bytes);
+  }
+  return result;
+}
 
+std::optional<std::string> ReturnedSets::readCopy(std::size_t index, std::string_view file,
+                                                  std::size_t copy,
+                                                  std::vector<std::string>& notes) const {
+  const Set& set = sets_.at(index);
+  for (const auto& [known, copies] : set.files) {
+    if (Texts::kFileNames[known] != file || copy >= copies.size() || copy >= kCopyBound) continue;
+    const bool isLog = file == kLogName;
+    const std::string path = joinPath(set.folder, copies[copy].name);
+    auto read = readEntries(set, {{path, {isLog ? fileBound_ + 2 : fileBound_, isLog}}}, notes);
+    return std::move(read[path]);
+  }
+  return std::nullopt;
+}
+
+std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(
+    const Set& set, const std::map<std::string, EntryWant>& wanted,
+    std::vector<std::string>& notes) const {
   auto source = openGiven(given_);
   std::string problem;
   for (const auto& path : set.chain) {
@@ -163,20 +293,20 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
     for (const auto& [path, want] : wanted) read[path].problem = problem;
   }
   const std::string in = !source || source->kind() == "folder" ? "" : " in the " + source->kind();
+  std::map<std::string, std::optional<std::string>> result;
   for (auto& [path, entry] : read) {
-    const std::string name = splitPath(path).second;
-    const bool isLog = name == kLogName;
+    auto& bytes = result[path];
     if (!entry.problem.empty()) {
-      result.notes.push_back(name + in + " cannot be read: " + entry.problem);
-      result.logUnreadable = result.logUnreadable || isLog;
+      notes.push_back(splitPath(path).second + in + " cannot be read: " + entry.problem);
       continue;
     }
-    if (isLog) {
-      result.log = logEnd(std::move(entry), fileBound_, result.notes);
+    // The log is read from its end, netstat2.log from its start.
+    if (wanted.at(path).end) {
+      bytes = logEnd(std::move(entry), fileBound_, notes);
       continue;
     }
-    if (entry.more) result.notes.push_back(connectionsCutNote(entry.total, fileBound_));
-    result.connections = std::move(entry.bytes);
+    if (entry.more) notes.push_back(connectionsCutNote(entry.total, fileBound_));
+    bytes = std::move(entry.bytes);
   }
   return result;
 }

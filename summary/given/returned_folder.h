@@ -14,6 +14,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace DiagnosticSummary {
@@ -22,16 +23,28 @@ struct FolderUnreadable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// One file found for one of the five in a set's folder.
+struct FoundCopy {
+  std::string name;                  // as it is called there: "DiagnosticApp (1).log"
+  std::optional<std::int64_t> time;  // last written, in seconds since 1970 (UTC), when known
+};
+
 // One set of the tool's files, read.
 struct ReturnedFolder {
   // Where it was found, as notes say it: "the folder given", "the folder logs inside the folder
   // given", "the zip logs.zip, from its folder logs".
   std::string where;
-  std::vector<std::string> found;          // of the five the tool writes, in their order
-  std::optional<std::string> log;          // DiagnosticApp.log; of a larger one its end
-  std::optional<std::string> connections;  // netstat2.log; of a larger one its start
+  // The same as a path from what was given through every archive, unique among the sets:
+  // "ticket-48213.tar.gz › article-3/logs.zip › logs".
+  std::string path;
+  std::vector<std::string> found;  // of the five the tool writes, in their order
+  // Each found file's copies in the folder (its exact name, another spelling of it, or a file
+  // known by what it holds), the preferred first; mostly just one.
+  std::map<std::string, std::vector<FoundCopy>, std::less<>> copies;
+  std::optional<std::string> log;  // DiagnosticApp.log's first copy; of a larger one its end
+  std::optional<std::string> connections;  // netstat2.log's first copy; of a larger one its start
   std::vector<std::string> notes;
-  bool logUnreadable = false;  // DiagnosticApp.log was found but not read
+  bool logUnreadable = false;  // DiagnosticApp.log's first copy was found but not read
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
@@ -44,6 +57,12 @@ inline constexpr std::size_t kEntryBound = 1'000'000;
 inline constexpr std::size_t kArchiveBound = 64;
 inline constexpr std::size_t kArchiveLevels = 2;
 inline constexpr std::size_t kSetBound = 16;
+// Copies of one file in one folder that are looked at, and text files no name fits that are
+// read to see what they hold.
+inline constexpr std::size_t kCopyBound = 4;
+inline constexpr std::size_t kSniffBound = 256;
+
+struct EntryWant;  // returned_source.h
 
 class ReturnedSets {
  public:
@@ -52,6 +71,10 @@ class ReturnedSets {
   std::size_t size() const { return sets_.size(); }
   // The set's files, read when asked, so that one set's bytes are held at a time.
   ReturnedFolder read(std::size_t index) const;
+  // Another copy of the log or of netstat2.log (its number in ReturnedFolder::copies), read as
+  // the first is, one at a time; nothing, with a note, when it cannot be read.
+  std::optional<std::string> readCopy(std::size_t index, std::string_view file, std::size_t copy,
+                                      std::vector<std::string>& notes) const;
 
   // What the walk could not do, about what was given as a whole.
   const std::vector<std::string>& notes() const { return notes_; }
@@ -61,14 +84,25 @@ class ReturnedSets {
   std::string contents() const;
 
  private:
+  struct Copy {
+    std::string name;
+    std::optional<std::int64_t> time;
+    int by = 0;  // how it was known (tool_files.h), best first
+  };
   struct Set {
     std::vector<std::string> chain;  // the archives it lies in, each a path in the one before
     std::string folder;              // inside the innermost, "" for its top
-    std::set<std::string, std::less<>> names;
+    std::map<std::size_t, std::vector<Copy>> files;  // per file of the five, its copies
   };
   void catalog(class ReturnedSource& source, const std::vector<std::string>& chain,
                std::size_t levels);
+  void noteLookAlikes();
   std::string whereOf(const Set& set) const;
+  // The entries of the set's innermost source, each read as wanted (EntryWant::end: the log).
+  std::map<std::string, std::optional<std::string>> readEntries(
+      const Set& set, const std::map<std::string, EntryWant>& wanted,
+      std::vector<std::string>& notes) const;
+  std::string pathOf(const Set& set) const;
 
   std::filesystem::path given_;
   std::uintmax_t fileBound_;
@@ -77,6 +111,10 @@ class ReturnedSets {
   std::vector<std::string> notes_;
   std::size_t entries_ = 0;
   std::size_t archivesOpened_ = 0;
+  std::size_t sniffed_ = 0;
+  // While the walk lasts: every folder of each source, for those that look like a set.
+  std::map<std::vector<std::string>, std::set<std::string>> folders_;
+  std::string givenName_;  // the name of what was given, as paths start
   bool givenIsArchive_ = false;
 };
 

@@ -81,6 +81,19 @@ TEST(ReturnedSets, FindsEverySetInAFolderAtAnyDepth) {
         {"the folder logs inside the folder given", {"DiagnosticApp.log"}}},
        {},
        ""},
+      {"renamed on the way, and a copy",
+       {"logs/DIAGNOSTICAPP.LOG", "logs/netstat1.log.txt", "logs/netstat1 (1).log"},
+       {{"the folder logs inside the folder given", {"DiagnosticApp.log", "netstat1.log"}}},
+       {},
+       ""},
+      // An admin's folder of PCs' log folders: the one that came back empty is asked after.
+      {"empty log folders beside the sets",
+       {"PC-0101/logs/DiagnosticApp.log", "PC-0107/Logs/", "PC-0108_h.schulz/logs/",
+        "PC-0109/logs/readme.txt", "PC-0109/other/", "logs/"},
+       {{"the folder PC-0101/logs inside the folder given", {"DiagnosticApp.log"}}},
+       {"3 folders inside the folder given look like a set of the tool's files but hold none of "
+        "them: PC-0107/Logs, PC-0108_h.schulz/logs, PC-0109/logs"},
+       ""},
       {"other files only",
        {"other.txt", "logs/other.txt"},
        {},
@@ -97,7 +110,7 @@ TEST(ReturnedSets, FindsEverySetInAFolderAtAnyDepth) {
     const TempFolder temp;
     for (const auto& file : c.files) {
       std::filesystem::create_directories((temp.path() / file).parent_path());
-      writeFile(temp.path() / file, "x\n");
+      if (file.back() != '/') writeFile(temp.path() / file, "x\n");
     }
     const ReturnedSets sets(temp.path());
     EXPECT_EQ(setsOf(sets), c.sets) << c.name;
@@ -331,6 +344,84 @@ TEST(ReturnedSets, OpensArchivesInsideArchivesTwoDeep) {
                                    "given, from its folder logs",
                                    {"DiagnosticApp.log", "netstat2.log"}}}));
   EXPECT_EQ(sets.read(0).log, kLog);
+}
+
+// Text files that no name fits are read for what they hold, a few KiB of each and a bounded
+// number of them: a pasted log is a set, one past the bound is not looked into.
+TEST(ReturnedSets, TextFilesAreReadForWhatTheyHoldWithinABound) {
+  const std::string logLine =
+      "- 2026-12-17 07:35:27.028 UTC (2026-12-17 07:35:27.028) [     376] Warning: "
+      "rawTCPDiagnosticZMQCall Initialised\r\n";
+  {
+    const TempFolder temp;
+    writeFile(temp.path() / "ticket-50117.txt", logLine);
+    writeFile(temp.path() / "screenshot.png", logLine);
+    const ReturnedSets sets(temp.path());
+    ASSERT_EQ(setsOf(sets), (std::vector<SetSeen>{{"the folder given", {"DiagnosticApp.log"}}}));
+    const ReturnedFolder read = sets.read(0);
+    EXPECT_EQ(read.log, logLine);
+    EXPECT_EQ(read.notes, std::vector<std::string>{
+                              "DiagnosticApp.log was read from ticket-50117.txt, known by what it "
+                              "holds"});
+    EXPECT_EQ(sets.notes(), std::vector<std::string>{});
+  }
+  const TempFolder temp;
+  for (int i = 0; i < 256; ++i)
+    writeFile(temp.path() / ("note-" + std::to_string(1000 + i) + ".txt"), "x\n");
+  writeFile(temp.path() / "ticket-50117.txt", logLine);
+  const ReturnedSets sets(temp.path());
+  EXPECT_EQ(sets.size(), 0U);
+  EXPECT_EQ(sets.notes(), std::vector<std::string>{
+                              "more than 256 text files were given that no name of the tool's "
+                              "files fits; only the first 256 were looked into"});
+}
+
+// An empty logs folder beside the customer's zip of it (an extraction that failed) is named too.
+TEST(ReturnedSets, AnEmptyLogsFolderBesideTheZipIsNamed) {
+  const TempFolder temp;
+  writeFile(temp.path() / "logs.zip", archiveOf("zip", "none", "", logsFolder()));
+  std::filesystem::create_directories(temp.path() / "Logs");
+  std::filesystem::create_directories(temp.path() / "Anhang" / "logs");
+  const ReturnedSets sets(temp.path());
+  EXPECT_EQ(setsOf(sets), (std::vector<SetSeen>{{"the zip logs.zip inside the folder given, from "
+                                                 "its folder logs",
+                                                 {"DiagnosticApp.log", "netstat2.log"}}}));
+  EXPECT_EQ(sets.notes(), std::vector<std::string>{
+                              "a folder inside the folder given looks like a set of the tool's "
+                              "files but holds none of them: Logs"});
+}
+
+// Each set is headed by its path from what was given through every archive: two articles' zips
+// of one ticket are told apart.
+TEST(ReturnedSets, EachSetIsHeadedByItsPathThroughEveryArchive) {
+  const std::string zip = archiveOf("zip", "none", "", logsFolder());
+  const std::string ticket =
+      archiveOf("ustar", "gzip", "", {{"article-3/logs.zip", zip}, {"article-5/logs.zip", zip}});
+  const TempFolder temp;
+  writeFile(temp.path() / "ticket-48213.tar.gz", ticket);
+  std::filesystem::create_directories(temp.path() / "PC-0101" / "logs");
+  writeFile(temp.path() / "PC-0101" / "logs" / "DiagnosticApp.log", kLog);
+  writeFile(temp.path() / "DiagnosticApp.log", kLog);
+
+  const ReturnedSets fromFile(temp.path() / "ticket-48213.tar.gz");
+  ASSERT_EQ(fromFile.size(), 2U);
+  EXPECT_EQ(fromFile.read(0).path,
+            "ticket-48213.tar.gz \xE2\x80\xBA article-3/logs.zip \xE2\x80\xBA logs");
+  EXPECT_EQ(fromFile.read(1).path,
+            "ticket-48213.tar.gz \xE2\x80\xBA article-5/logs.zip \xE2\x80\xBA logs");
+
+  const std::string folder = temp.path().filename().string();
+  const ReturnedSets fromFolder(temp.path());
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < fromFolder.size(); ++i) paths.push_back(fromFolder.read(i).path);
+  EXPECT_EQ(paths, (std::vector<std::string>{
+                       folder,
+                       folder + " \xE2\x80\xBA PC-0101/logs",
+                       folder + " \xE2\x80\xBA ticket-48213.tar.gz \xE2\x80\xBA article-3/logs.zip "
+                                "\xE2\x80\xBA logs",
+                       folder + " \xE2\x80\xBA ticket-48213.tar.gz \xE2\x80\xBA article-5/logs.zip "
+                                "\xE2\x80\xBA logs",
+                   }));
 }
 
 // What a damaged or hostile archive gives: notes, never more than the bound in memory, never a

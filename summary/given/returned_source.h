@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ inline constexpr std::string_view kGivenFolder = "the folder given";
 struct SourceEntry {
   std::string path;
   bool folder = false;
+  std::optional<std::int64_t> time;  // last written, in seconds since 1970 (UTC), when known
 };
 
 // One file's bytes as read: its start, or its end (a ring over the whole entry).

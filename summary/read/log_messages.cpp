@@ -1,8 +1,10 @@
 #include "read/log_messages.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "diagnosticlog/log_texts.h"
+#include "given/tool_files.h"
 #include "tavrin/control_characters.h"
 #include "tavrin/g3integration/log_file.h"
 #include "tavrin/unicode.h"
@@ -187,13 +189,28 @@ MessageCounts readMessages(std::string_view log, LogNotes& notes,
 
   Assembler assembler(notes, sink);
   std::size_t lineNumber = 0;
-  while (!log.empty()) {
+  const auto next = [&] {
     const auto end = log.find('\n');
     std::string_view physical = log.substr(0, end);
     log.remove_prefix(end == std::string_view::npos ? log.size() : end + 1);
     ++lineNumber;
     if (!physical.empty() && physical.back() == '\r') physical.remove_suffix(1);
-    assembler.line(physical, lineNumber);
+    return physical;
+  };
+  std::string joined;  // a line a mail client broke, put together again
+  while (!log.empty()) {
+    const std::size_t first = lineNumber + 1;
+    std::string_view physical = next();
+    if (isSoftBreak(physical) && !log.empty() && !startsMessage(log)) {
+      joined.assign(physical.substr(0, kTextBound + 1));
+      do {
+        physical = next();
+        joined.append(physical.substr(0, kTextBound + 1 - std::min(joined.size(), kTextBound + 1)));
+        // Every piece but the last ends in its blank.
+      } while (!physical.empty() && physical.back() == ' ' && !log.empty() && !startsMessage(log));
+      physical = joined;
+    }
+    assembler.line(physical, first);
   }
   MessageCounts counts = assembler.finish(lineNumber);
   counts.empty = empty;

@@ -731,6 +731,54 @@ TEST(ReturnedLog, AUtf16LogReadsAsItsText) {
   }
 }
 
+// A log pasted into a mail comes back with its long lines broken as a flowed text breaks them:
+// after a blank, kept at the piece's end. The pieces are one line again; a short line ending in a
+// blank is none, nor one whose next line is a log line.
+TEST(ReturnedLog, LinesAMailClientBrokeAreOneAgain) {
+  struct Case {
+    const char* name;
+    std::string log;
+    std::vector<std::string> entries;  // of the first listing
+    std::vector<std::string> notes;
+  };
+  const std::string rest = kNoClientListings.substr(kNoClientListings.find('\n') + 1);
+  const Case cases[] = {
+      {"a listing's lines broken in their header and text",
+       "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] \r\n"
+       "Warning: runOfflineSyncProcessDiagnostics: DesktopSync listing size:3\r\n"
+       "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] Warning: \r\n"
+       "runOfflineSyncProcessDiagnostics: .\r\n" +
+           warning("runOfflineSyncProcessDiagnostics: ..") +
+           "- 2026-12-16 22:20:07.722 UTC (2026-12-16 22:20:07.722) [      36] Warning: \r\n"
+           "runOfflineSyncProcessDiagnostics: Tavrin \r\nDesk \r\nSetup.exe\r\n" +
+           rest,
+       {"Tavrin Desk Setup.exe"},
+       {}},
+      {"an entry ending in a blank, the next line a log line",
+       warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:3") +
+           warning("runOfflineSyncProcessDiagnostics: .") +
+           warning("runOfflineSyncProcessDiagnostics: ..") +
+           warning("runOfflineSyncProcessDiagnostics: a blank at the end ") + rest,
+       {"a blank at the end "},
+       {}},
+      {"a short line ending in a blank",
+       warning("runOfflineSyncProcessDiagnostics: DesktopSync listing size:3") +
+           warning("runOfflineSyncProcessDiagnostics: .") +
+           warning("runOfflineSyncProcessDiagnostics: ..") +
+           warning("runOfflineSyncProcessDiagnostics: entry") + "a short one \nnot joined\n" + rest,
+       {"entry"},
+       {}},
+  };
+  for (const auto& c : cases) {
+    const ReadLog read = readRuns(c.log);
+    ASSERT_EQ(read.runs.size(), 1U) << c.name;
+    ASSERT_FALSE(read.runs[0].listings.empty()) << c.name;
+    EXPECT_EQ(read.runs[0].listings[0].entries, c.entries) << c.name;
+    EXPECT_TRUE(read.runs[0].complete) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
+  }
+}
+
 TEST(ReturnedLog, ValidUtf8ReplacesBrokenPiecesAndNuls) {
   EXPECT_EQ(TavrinDesk::validUtf8(std::string("a\0b\xFF", 4)),
             "a\xEF\xBF\xBD"

@@ -312,14 +312,18 @@ TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
   writeFile(temp.path() / "readme.txt", "from the admin\n");
   const Result text = run({"--sub-port", "49604", "--req-port", "43585", temp.path().string()});
   EXPECT_EQ(text.code, 0);
+  // Each set headed by its path from the folder given.
+  const std::string given = temp.path().filename().string();
   const std::string top =
       "Sets of the tool's files: 2, the set with the newest run first\n\n"
-      "=== Set 1 of 2: found in the folder user2/logs inside the folder given\n\n"
+      "=== Set 1 of 2: " +
+      given +
+      " \xE2\x80\xBA user2/logs\n\n"
       "Newest run: 1 of 1, started 2026-12-17 15:28:22.871 UTC";
   EXPECT_EQ(text.out.substr(0, top.size()), top);
-  const auto second = text.out.find(
-      "\n=== Set 2 of 2: found in the folder user1/logs inside the folder given\n\n"
-      "Newest run: 1 of 1, started 2026-12-17 07:35:27.028 UTC");
+  const auto second = text.out.find("\n=== Set 2 of 2: " + given +
+                                    " \xE2\x80\xBA user1/logs\n\n"
+                                    "Newest run: 1 of 1, started 2026-12-17 07:35:27.028 UTC");
   ASSERT_NE(second, std::string::npos) << text.out;
   const std::string first = text.out.substr(0, second);
   EXPECT_NE(first.find("\nFindings:\n  port-refused\n"), std::string::npos) << first;
@@ -333,9 +337,13 @@ TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
       run({"--json", "--sub-port", "49604", "--req-port", "43585", temp.path().string()});
   const std::string jsonTop = "{\"runs\": [\n  {\"started\": \"2026-12-17 15:28:22.871\"";
   EXPECT_EQ(json.out.substr(0, jsonTop.size()), jsonTop);
-  EXPECT_NE(json.out.find(",\n\"other_sets\": [\n{\"where\": \"the folder user1/logs inside the "
-                          "folder given\",\n\"runs\": [\n  {\"started\": \"2026-12-17 "
-                          "07:35:27.028\""),
+  EXPECT_NE(json.out.find(",\n\"path\": \"" + given +
+                          " \u203a user2/logs\",\n\"other_sets\": "
+                          "[\n{\"where\": \"the folder user1/logs inside the folder given\",\n"
+                          "\"path\": \"" +
+                          given +
+                          " \u203a user1/logs\",\n\"runs\": [\n  "
+                          "{\"started\": \"2026-12-17 07:35:27.028\""),
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.substr(json.out.size() - 6), "\"}\n]}\n");

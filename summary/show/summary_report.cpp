@@ -403,8 +403,8 @@ std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts&
   std::string out = "Sets of the tool's files: " + std::to_string(sets.size()) +
                     ", the set with the newest run first\n";
   for (std::size_t i = 0; i < sets.size(); ++i) {
-    out += "\n=== Set " + std::to_string(i + 1) + " of " + std::to_string(sets.size()) +
-           ": found in " + shown(sets[i].where) + "\n\n";
+    out += "\n=== Set " + std::to_string(i + 1) + " of " + std::to_string(sets.size()) + ": " +
+           shown(sets[i].path) + "\n\n";
     out += textReport(sets[i], asked, options);
   }
   return out;
@@ -414,10 +414,11 @@ std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts&
   Json report = reportJson(sets.front(), asked);
   Json others = Json::array();
   for (std::size_t i = 1; i < sets.size(); ++i) {
-    Json other = {{"where", sets[i].where}};
+    Json other = {{"where", sets[i].where}, {"path", sets[i].path}};
     other.update(reportJson(sets[i], asked));
     others.push_back(std::move(other));
   }
+  if (sets.size() > 1) report["path"] = sets.front().path;
   report["other_sets"] = std::move(others);
   return written(report);
 }
