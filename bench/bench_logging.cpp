@@ -77,6 +77,14 @@ std::int64_t countLines(const std::filesystem::path& file) {
   return lines;
 }
 
+std::int64_t countLinesStartingWith(const std::filesystem::path& file, char first) {
+  std::ifstream in(file, std::ios::binary);
+  std::int64_t lines = 0;
+  std::string line;
+  while (std::getline(in, line)) lines += !line.empty() && line.front() == first;
+  return lines;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }

@@ -55,6 +55,8 @@ void seekAndWrite(const std::filesystem::path& file, const std::string& line, in
 
 // Lines in a file (line feeds), to check that a run wrote everything.
 std::int64_t countLines(const std::filesystem::path& file);
+// Of those, the lines whose first character is first.
+std::int64_t countLinesStartingWith(const std::filesystem::path& file, char first);
 
 double secondsSince(std::chrono::steady_clock::time_point start);
 
