@@ -15,8 +15,6 @@
 
 namespace bench {
 
-const wchar_t kStatementText[] = L"runOfflineSyncProcessDiagnostics: TavrinSyncService.exe #";
-
 void ourStatement(int i) {
   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << kStatementText << i;
 }

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "g3log/logworker.hpp"
+#include "statement_text.h"
 
 namespace bench {
 
 constexpr int kMillion = 1000000;
 
-// About 60 characters with the number: a typical line of the diagnostics.
-extern const wchar_t kStatementText[];
+inline constexpr const wchar_t* kStatementText = kStatementTextWide.data();
 
 // One statement as the tool writes them: level 2, wide text and a number.
 void ourStatement(int i);
