@@ -22,8 +22,9 @@ class MessageBlock {
   // Large enough that taking a block's records costs one lock for hundreds of messages.
   static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
+  // Not zero-filled: only the bytes of records are ever read, after they are written.
   explicit MessageBlock(std::size_t capacity)
-      : _data(std::make_unique<char[]>(capacity)), _capacity(capacity) {}
+      : _data(std::make_unique_for_overwrite<char[]>(capacity)), _capacity(capacity) {}
   MessageBlock(const MessageBlock&) = delete;
   MessageBlock& operator=(const MessageBlock&) = delete;
 
