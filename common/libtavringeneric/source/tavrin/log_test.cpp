@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "g3log/logcapture.hpp"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/thread_end.h"
 #include "tavrin/text_conversion.h"
@@ -282,7 +283,8 @@ TEST(LogStatement, WordsAndCallbacksEndWithTheirStatement) {
 }
 
 // A statement made while its thread ends, before or after the thread's kept streams are deleted,
-// is logged, and nothing of the thread's streams is used after it is freed or left behind.
+// is logged, and nothing of the thread's streams is used after it is freed or left behind. So is
+// a g3log capture's: the stand-in keeps its stream even where a statement keeps none.
 TEST(LogStatement, AStatementMadeWhileItsThreadEndsIsLogged) {
   for (const auto& c : testing::threadEndCases()) {
     SCOPED_TRACE(c.name);
@@ -290,10 +292,11 @@ TEST(LogStatement, AStatementMadeWhileItsThreadEndsIsLogged) {
     c.run([] { LogStatement().begin(LogLevel::Warning) << L"running"; },
           [] {
             LogStatement().begin(LogLevel::Warning) << L"first " << 1;
-            LogStatement().begin(LogLevel::Warning) << L"second " << 2;
+            LogCapture("", 0, "", WARNING).stream() << "captured " << 2;
+            LogStatement().begin(LogLevel::Warning) << L"second " << 3;
           });
     EXPECT_EQ(collector.finishTexts(),
-              (std::vector<std::string>{"running", "first 1", "second 2"}));
+              (std::vector<std::string>{"running", "first 1", "captured 2", "second 3"}));
   }
 }
 
