@@ -15,6 +15,11 @@
 
 namespace bench {
 
+const std::wstring& statementText() {
+  static const std::wstring text = kStatementText;
+  return text;
+}
+
 void ourStatement(int i) {
   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << kStatementText << i;
 }

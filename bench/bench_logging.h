@@ -16,6 +16,8 @@ namespace bench {
 constexpr int kMillion = 1000000;
 
 inline constexpr const wchar_t* kStatementText = kStatementTextWide.data();
+// The same as a string, for the peers, which convert it whole.
+const std::wstring& statementText();
 
 // One statement as the tool writes them: level 2, wide text and a number.
 void ourStatement(int i);

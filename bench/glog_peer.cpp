@@ -30,11 +30,6 @@ void setUpGlogOnce() {
   static_cast<void>(done);
 }
 
-const std::wstring& statementText() {
-  static const std::wstring text = kStatementText;
-  return text;
-}
-
 }  // namespace
 
 GlogPeer::GlogPeer(const std::filesystem::path& folder) {

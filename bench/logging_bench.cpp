@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "bench_cases.h"
@@ -35,7 +36,7 @@ void CallerCostPerStatement(benchmark::State& state) {
                  : calibratedCallerCost([&](int i) { spdlog.statement(i); });
     state.PauseTiming();
     spdlog.finish();
-    if (countLines(folder.path() / "bench.log") != 2 * kCallerStatements)
+    if (countLines(folder.path() / "bench.log") != std::int64_t{2} * kCallerStatements)
       state.SkipWithError("spdlog: lines lost");
     state.ResumeTiming();
     return spreads;
@@ -58,7 +59,8 @@ void CallerCostPerStatement(benchmark::State& state) {
       glog = calibratedCallerCost([&](int i) { peerGlog.statement(i); });
       state.PauseTiming();
       peerGlog.finish();
-      if (countLinesStartingWith(GlogPeer::fileIn(folder.path()), 'W') != 2 * kCallerStatements)
+      if (countLinesStartingWith(GlogPeer::fileIn(folder.path()), 'W') !=
+          std::int64_t{2} * kCallerStatements)
         state.SkipWithError("glog: lines lost");
       state.ResumeTiming();
     }

@@ -66,11 +66,6 @@ class LineSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
   std::thread::id caller_;
 };
 
-const std::wstring& statementText() {
-  static const std::wstring text = kStatementText;
-  return text;
-}
-
 }  // namespace
 
 SpdlogPeer::SpdlogPeer(const std::filesystem::path& file, std::size_t queue)

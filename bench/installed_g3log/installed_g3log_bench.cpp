@@ -6,6 +6,7 @@
 // Prints one line a figure, `NAME VALUE`, each the median over the repetitions.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
       auto worker = startLogging(folder.path());
       const bench::CallerSpreads spreads = bench::calibratedCallerCost(statement);
       worker.reset();
-      if (statementLines(folder.path()) != 2 * bench::kCallerStatements) {
+      if (statementLines(folder.path()) != std::int64_t{2} * bench::kCallerStatements) {
         std::fprintf(stderr, "installed g3log: lines lost\n");
         return 1;
       }
