@@ -15,7 +15,10 @@
 
 namespace bench {
 
-const wchar_t kStatementText[] = L"runOfflineSyncProcessDiagnostics: TavrinSyncService.exe #";
+const std::wstring& statementText() {
+  static const std::wstring text = kStatementText;
+  return text;
+}
 
 void ourStatement(int i) {
   TavrinDesk::Log::LogStatement().begin(TavrinDesk::Log::LogLevel::Warning) << kStatementText << i;
@@ -74,6 +77,14 @@ std::int64_t countLines(const std::filesystem::path& file) {
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     for (std::streamsize i = 0; i < in.gcount(); ++i) lines += buffer[i] == '\n';
   }
+  return lines;
+}
+
+std::int64_t countLinesStartingWith(const std::filesystem::path& file, char first) {
+  std::ifstream in(file, std::ios::binary);
+  std::int64_t lines = 0;
+  std::string line;
+  while (std::getline(in, line)) lines += !line.empty() && line.front() == first;
   return lines;
 }
 

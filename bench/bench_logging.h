@@ -9,13 +9,15 @@
 #include <string>
 
 #include "g3log/logworker.hpp"
+#include "statement_text.h"
 
 namespace bench {
 
 constexpr int kMillion = 1000000;
 
-// About 60 characters with the number: a typical line of the diagnostics.
-extern const wchar_t kStatementText[];
+inline constexpr const wchar_t* kStatementText = kStatementTextWide.data();
+// The same as a string, for the peers, which convert it whole.
+const std::wstring& statementText();
 
 // One statement as the tool writes them: level 2, wide text and a number.
 void ourStatement(int i);
@@ -55,6 +57,8 @@ void seekAndWrite(const std::filesystem::path& file, const std::string& line, in
 
 // Lines in a file (line feeds), to check that a run wrote everything.
 std::int64_t countLines(const std::filesystem::path& file);
+// Of those, the lines whose first character is first.
+std::int64_t countLinesStartingWith(const std::filesystem::path& file, char first);
 
 double secondsSince(std::chrono::steady_clock::time_point start);
 

@@ -70,20 +70,21 @@ void printSummary(const SummaryReporter& r) {
   if (r.figures().empty()) return;
   std::printf("\nFigures (medians over the repetitions):\n");
   if (has("CallerCostPerStatement")) {
-    std::printf("  caller cost per statement    ours   median %6.0f ns  p99 %7.0f ns\n",
-                counter(r, "CallerCostPerStatement", "ours_median_ns"),
-                counter(r, "CallerCostPerStatement", "ours_p99_ns"));
-    std::printf("      a spin of that median, timed between them: median %6.0f ns  p99 %7.0f ns\n",
-                counter(r, "CallerCostPerStatement", "ours_spin_median_ns"),
-                counter(r, "CallerCostPerStatement", "ours_spin_p99_ns"));
-    std::printf("                               spdlog median %6.0f ns  p99 %7.0f ns\n",
-                counter(r, "CallerCostPerStatement", "spdlog_median_ns"),
-                counter(r, "CallerCostPerStatement", "spdlog_p99_ns"));
-    std::printf(
-        "           spdlog, its queue never full: median %6.0f ns  p99 %7.0f ns   ours/it %.2f\n",
-        counter(r, "CallerCostPerStatement", "spdlog_nowait_median_ns"),
-        counter(r, "CallerCostPerStatement", "spdlog_nowait_p99_ns"),
-        counter(r, "CallerCostPerStatement", "ours_over_spdlog_nowait"));
+    const char* b = "CallerCostPerStatement";
+    const auto line = [&](const char* label, const std::string& name, const char* ratio) {
+      std::printf("  %-44s median %6.0f ns  p99 %7.0f ns", label,
+                  counter(r, b, name + "_median_ns"), counter(r, b, name + "_p99_ns"));
+      if (ratio != nullptr) std::printf("   ours/it %.2f", counter(r, b, ratio));
+      std::printf("\n");
+    };
+    std::printf("  caller cost per statement\n");
+    line("ours", "ours", nullptr);
+    line("  a spin of that median, timed between them", "ours_spin", nullptr);
+    line("spdlog, its default queue (callers may wait)", "spdlog", "ours_over_spdlog");
+    line("spdlog, its queue never full", "spdlog_nowait", "ours_over_spdlog_nowait");
+    line("spdlog, never full, fmt::streamed of a stream", "spdlog_streamed",
+         "ours_over_spdlog_streamed");
+    line("glog, LOG(WARNING) <<, its caller writing", "glog", "ours_over_glog");
   }
   if (has("ThroughputMillionLines")) {
     const char* b = "ThroughputMillionLines";

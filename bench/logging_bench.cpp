@@ -2,13 +2,15 @@
 // peer and the seek-and-write floor, and the line format and text conversion alone.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
 
 #include "bench_cases.h"
 #include "bench_logging.h"
+#include "caller_timing.h"
+#include "glog_peer.h"
 #include "spdlog_peer.h"
 #include "tavrin/g3integration/log_line_format.h"
 #include "tavrin/log.h"
@@ -19,86 +21,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kCallerStatements = 200000;
-
-struct Spread {
-  double median;
-  double p99;
-};
-
-Spread spreadOf(std::vector<std::int64_t>& samples) {
-  std::sort(samples.begin(), samples.end());
-  const auto at = [&](double q) {
-    const auto last = static_cast<double>(samples.size() - 1);
-    return static_cast<double>(samples[static_cast<std::size_t>(q * last)]);
-  };
-  return {at(0.5), at(0.99)};
-}
-
-// Spins without touching memory or asking the system for anything: what its timings show
-// beyond its median is what the machine adds (other processes, the hypervisor).
-void spin(int iterations) {
-  for (volatile int i = 0; i < iterations;) {
-    const int next = i + 1;
-    i = next;
-  }
-}
-
-// Timed as the statements are: the median of many short spins, then scaled.
-int spinIterationsFor(double nanoseconds) {
-  int iterations = 100;
-  for (int step = 0; step < 3; ++step) {
-    std::vector<std::int64_t> samples;
-    for (int i = 0; i < 2001; ++i) {
-      const auto start = Clock::now();
-      spin(iterations);
-      const auto end = Clock::now();
-      samples.push_back(std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count());
-    }
-    const double median = std::max(1.0, spreadOf(samples).median);
-    iterations = std::max(1, static_cast<int>(iterations * nanoseconds / median));
-  }
-  return iterations;
-}
-
-struct CallerSpreads {
-  Spread statement;
-  Spread reference;  // the spin of about the same median, timed between the statements
-};
-
-// Times each statement alone, from the caller's side: a steady-clock reading before and after.
-// Between two statements it times a spin of about the statement's median, under the same
-// conditions (the sink writing meanwhile).
-template <class Statement>
-CallerSpreads callerCost(Statement statement, int spinIterations) {
-  std::vector<std::int64_t> samples, reference;
-  samples.reserve(kCallerStatements);
-  reference.reserve(kCallerStatements);
-  const auto time = [](auto&& work) {
-    const auto start = Clock::now();
-    work();
-    const auto end = Clock::now();
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(end - start).count();
-  };
-  for (int i = 0; i < kCallerStatements; ++i) {
-    samples.push_back(time([&] { statement(i); }));
-    reference.push_back(time([&] { spin(spinIterations); }));
-  }
-  return {spreadOf(samples), spreadOf(reference)};
-}
-
-// Ours, the peer and the peer whose queue never fills, one after the other in each repetition,
-// 200,000 statements each (and as many before, to find the spin's length).
+// Ours and the peers one after the other in each repetition, 200,000 statements each (and as
+// many before, to find the spin's length): spdlog's default logger, the same with a queue that
+// never fills (its callers never wait, as ours never do), that one again with a stream's text
+// through fmt::streamed, and glog, whose caller writes the line itself.
 void CallerCostPerStatement(benchmark::State& state) {
-  CallerSpreads ours{}, peer{}, peerNoWait{};
-  const auto timePeer = [&state](std::size_t queue) {
+  CallerSpreads ours{}, peer{}, peerNoWait{}, peerStreamed{}, glog{};
+  constexpr std::size_t kNeverFull = 2 * kCallerStatements + 1;
+  const auto timePeer = [&state](std::size_t queue, bool streamed) {
     ScratchFolder folder;
     SpdlogPeer spdlog(folder.path() / "bench.log", queue);
-    const auto statement = [&](int i) { spdlog.statement(i); };
-    const int spinIterations = spinIterationsFor(callerCost(statement, 0).statement.median);
-    const CallerSpreads spreads = callerCost(statement, spinIterations);
+    const CallerSpreads spreads =
+        streamed ? calibratedCallerCost([&](int i) { spdlog.streamedStatement(i); })
+                 : calibratedCallerCost([&](int i) { spdlog.statement(i); });
     state.PauseTiming();
     spdlog.finish();
+    if (countLines(folder.path() / "bench.log") != std::int64_t{2} * kCallerStatements)
+      state.SkipWithError("spdlog: lines lost");
     state.ResumeTiming();
     return spreads;
   };
@@ -106,24 +45,42 @@ void CallerCostPerStatement(benchmark::State& state) {
     {
       ScratchFolder folder;
       OurLogging logging(folder.path(), L"bench.log");
-      const int spinIterations = spinIterationsFor(callerCost(ourStatement, 0).statement.median);
-      ours = callerCost(ourStatement, spinIterations);
+      ours = calibratedCallerCost(ourStatement);
       state.PauseTiming();
       logging.finish();
       state.ResumeTiming();
     }
-    peer = timePeer(SpdlogPeer::kDefaultQueue);
-    peerNoWait = timePeer(2 * kCallerStatements + 1);
+    peer = timePeer(SpdlogPeer::kDefaultQueue, false);
+    peerNoWait = timePeer(kNeverFull, false);
+    peerStreamed = timePeer(kNeverFull, true);
+    {
+      ScratchFolder folder;
+      GlogPeer peerGlog(folder.path());
+      glog = calibratedCallerCost([&](int i) { peerGlog.statement(i); });
+      state.PauseTiming();
+      peerGlog.finish();
+      if (countLinesStartingWith(GlogPeer::fileIn(folder.path()), 'W') !=
+          std::int64_t{2} * kCallerStatements)
+        state.SkipWithError("glog: lines lost");
+      state.ResumeTiming();
+    }
   }
-  state.counters["ours_median_ns"] = ours.statement.median;
-  state.counters["ours_p99_ns"] = ours.statement.p99;
+  const auto report = [&state](const char* name, const CallerSpreads& spreads) {
+    state.counters[std::string(name) + "_median_ns"] = spreads.statement.median;
+    state.counters[std::string(name) + "_p99_ns"] = spreads.statement.p99;
+  };
+  report("ours", ours);
   state.counters["ours_spin_median_ns"] = ours.reference.median;
   state.counters["ours_spin_p99_ns"] = ours.reference.p99;
-  state.counters["spdlog_median_ns"] = peer.statement.median;
-  state.counters["spdlog_p99_ns"] = peer.statement.p99;
-  state.counters["spdlog_nowait_median_ns"] = peerNoWait.statement.median;
-  state.counters["spdlog_nowait_p99_ns"] = peerNoWait.statement.p99;
+  report("spdlog", peer);
+  report("spdlog_nowait", peerNoWait);
+  report("spdlog_streamed", peerStreamed);
+  report("glog", glog);
+  state.counters["ours_over_spdlog"] = ours.statement.median / peer.statement.median;
   state.counters["ours_over_spdlog_nowait"] = ours.statement.median / peerNoWait.statement.median;
+  state.counters["ours_over_spdlog_streamed"] =
+      ours.statement.median / peerStreamed.statement.median;
+  state.counters["ours_over_glog"] = ours.statement.median / glog.statement.median;
 }
 
 // 1,000,000 statements until the file is complete, for ours, the peer and the floor, in an order

@@ -1,11 +1,13 @@
 #include "spdlog_peer.h"
 
+#include <fmt/ostream.h>
 #include <spdlog/async.h>
 #include <spdlog/async_logger.h>
 #include <spdlog/details/null_mutex.h>
 #include <spdlog/sinks/base_sink.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -64,11 +66,6 @@ class LineSink : public spdlog::sinks::base_sink<spdlog::details::null_mutex> {
   std::thread::id caller_;
 };
 
-const std::wstring& statementText() {
-  static const std::wstring text = kStatementText;
-  return text;
-}
-
 }  // namespace
 
 SpdlogPeer::SpdlogPeer(const std::filesystem::path& file, std::size_t queue)
@@ -80,6 +77,12 @@ SpdlogPeer::~SpdlogPeer() { finish(); }
 
 void SpdlogPeer::statement(int i) {
   logger_->warn("{}{}", TavrinDesk::wideToUtf8(statementText()), i);
+}
+
+void SpdlogPeer::streamedStatement(int i) {
+  std::wostringstream text;
+  text << statementText() << i;
+  logger_->warn("{}", fmt::streamed(TavrinDesk::wideToUtf8(text.view())));
 }
 
 void SpdlogPeer::finish() {

@@ -28,6 +28,9 @@ class SpdlogPeer {
 
   // The same statement as ourStatement(i): the wide text converted by wideToUtf8, then the number.
   void statement(int i);
+  // The same statement as a stream makes it: a std::wostringstream of its own, its text converted
+  // by wideToUtf8 and formatted through fmt::streamed.
+  void streamedStatement(int i);
   // Drains the queue and closes the file.
   void finish();
 

@@ -9,7 +9,7 @@ deps="$top/build/deps"
 packages=(
   g++ cmake ninja-build make pkg-config clang-format clang-tidy
   libboost-dev libboost-program-options-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libspdlog-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libspdlog-dev libgoogle-glog-dev
   g++-mingw-w64-x86-64-posix wine64
   clang libclang-rt-14-dev valgrind
   net-tools time e2fsprogs util-linux

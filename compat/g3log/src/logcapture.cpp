@@ -10,8 +10,15 @@ LogCapture::LogCapture(const char* /*file*/, const int /*line*/, const char* /*f
                        g3::SignalType /*fatal_signal*/, const char* /*dump*/)
     : _stream(streampool::take<std::ostringstream>()), _level(level) {}
 
-LogCapture::~LogCapture() noexcept(false) {
+namespace g3 {
+namespace internal {
+void saveFinishedText(const LEVELS& level, std::string_view text) {
   // The time and the thread are those of the moment the message is complete.
-  const auto timestamp = std::chrono::high_resolution_clock::now();
-  g3::internal::saveMessage(timestamp, std::this_thread::get_id(), _level, _stream->view());
+  saveMessage(std::chrono::high_resolution_clock::now(), std::this_thread::get_id(), level, text);
+}
+}  // namespace internal
+}  // namespace g3
+
+LogCapture::~LogCapture() noexcept(false) {
+  g3::internal::saveFinishedText(_level, _stream->view());
 }

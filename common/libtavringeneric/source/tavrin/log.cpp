@@ -1,12 +1,12 @@
 #include "tavrin/log.h"
 
-#include <csignal>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "g3log/g3log.hpp"
 #include "tavrin/g3integration/thread_id.h"
+#include "tavrin/log_handoff.h"
 #include "tavrin/text_conversion.h"
 
 namespace TavrinDesk {
@@ -51,9 +51,7 @@ void LogProxy<Stream, StringStream>::flush() {
   if (!g3::logLevel(level)) return;
   const std::string text = wideToUtf8(stream_->view());
   g3integration::noteCallingThread();  // before g3log records the thread
-  LogCapture capture(__FILE__, __LINE__, static_cast<const char*>(__PRETTY_FUNCTION__), level, "",
-                     SIGABRT, nullptr);
-  capture.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+  handOffFinishedText(level, text);
 }
 
 template class LogProxy<std::wostream, std::wostringstream>;

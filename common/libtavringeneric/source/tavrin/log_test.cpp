@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "g3log/logcapture.hpp"
 #include "tavrin/testing/collecting_sink.h"
 #include "tavrin/testing/thread_end.h"
 #include "tavrin/text_conversion.h"
@@ -282,18 +283,25 @@ TEST(LogStatement, WordsAndCallbacksEndWithTheirStatement) {
 }
 
 // A statement made while its thread ends, before or after the thread's kept streams are deleted,
-// is logged, and nothing of the thread's streams is used after it is freed or left behind.
+// is logged, and nothing of the thread's streams is used after it is freed or left behind. So is
+// a g3log capture's, in a thread whose captures keep a stream: the stand-in keeps the captures'
+// streams even where a statement keeps none.
 TEST(LogStatement, AStatementMadeWhileItsThreadEndsIsLogged) {
   for (const auto& c : testing::threadEndCases()) {
     SCOPED_TRACE(c.name);
     testing::LogCollector collector;
-    c.run([] { LogStatement().begin(LogLevel::Warning) << L"running"; },
-          [] {
-            LogStatement().begin(LogLevel::Warning) << L"first " << 1;
-            LogStatement().begin(LogLevel::Warning) << L"second " << 2;
-          });
-    EXPECT_EQ(collector.finishTexts(),
-              (std::vector<std::string>{"running", "first 1", "second 2"}));
+    c.run(
+        [] {
+          LogStatement().begin(LogLevel::Warning) << L"running";
+          LogCapture("", 0, "", WARNING).stream() << "captured " << 0;
+        },
+        [] {
+          LogStatement().begin(LogLevel::Warning) << L"first " << 1;
+          LogCapture("", 0, "", WARNING).stream() << "captured " << 2;
+          LogStatement().begin(LogLevel::Warning) << L"second " << 3;
+        });
+    EXPECT_EQ(collector.finishTexts(), (std::vector<std::string>{"running", "captured 0", "first 1",
+                                                                 "captured 2", "second 3"}));
   }
 }
 

@@ -5,12 +5,19 @@
 #include <csignal>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "g3log/loglevels.hpp"
 #include "streampool/stream_pool.h"
 
 namespace g3 {
 using SignalType = int;
+
+namespace internal {
+// The stand-in's own: queues text that is already complete as one message, made now on this
+// thread, as a capture's destruction queues its stream's text.
+void saveFinishedText(const LEVELS& level, std::string_view text);
+}  // namespace internal
 }  // namespace g3
 
 // The stand-in records neither the call site nor the expression, and treats no level as fatal.

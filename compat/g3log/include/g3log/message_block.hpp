@@ -22,6 +22,9 @@ class MessageBlock {
   // Large enough that taking a block's records costs one lock for hundreds of messages.
   static constexpr std::size_t kCapacity = std::size_t{64} * 1024;
 
+  // Zero-filled, though only written records are read: that touches every page of a new block in
+  // one statement, where leaving it to the records puts a page fault into one statement in about
+  // forty, which shows in the callers' 99th percentile.
   explicit MessageBlock(std::size_t capacity)
       : _data(std::make_unique<char[]>(capacity)), _capacity(capacity) {}
   MessageBlock(const MessageBlock&) = delete;

@@ -83,7 +83,8 @@ char* putText(char* at, std::string_view text) {
 // At most 7 numbers of at most 20 characters and 6 separators.
 constexpr std::size_t kDateTimeRoom = 7 * 20 + 6;
 
-char* putDateTime(char* at, const std::tm& calendar, int milliseconds) {
+// The date-time up to its seconds, "2024-03-05 14:07:09".
+char* putDateTimeToSeconds(char* at, const std::tm& calendar) {
   at = putNumber(at, calendar.tm_year + 1900, 0);
   *at++ = '-';
   at = putNumber(at, calendar.tm_mon + 1, 2);
@@ -94,7 +95,37 @@ char* putDateTime(char* at, const std::tm& calendar, int milliseconds) {
   *at++ = ':';
   at = putNumber(at, calendar.tm_min, 2);
   *at++ = ':';
-  at = putNumber(at, calendar.tm_sec, 2);
+  return putNumber(at, calendar.tm_sec, 2);
+}
+
+// The text of the last calendar fields that putDateTime was given, for one of the two times of a
+// line: consecutive lines mostly fall into the same second, and comparing the fields costs far
+// less than spelling them out. A plain struct, as in cachedThreadIdText below.
+struct KnownDateTime {
+  bool known;
+  int year, month, day, hour, minute, second;
+  std::size_t size;
+  char text[kDateTimeRoom];
+};
+
+bool holds(const KnownDateTime& known, const std::tm& calendar) {
+  return known.known && known.second == calendar.tm_sec && known.minute == calendar.tm_min &&
+         known.hour == calendar.tm_hour && known.day == calendar.tm_mday &&
+         known.month == calendar.tm_mon && known.year == calendar.tm_year;
+}
+
+char* putDateTime(char* at, KnownDateTime& known, const std::tm& calendar, int milliseconds) {
+  if (!holds(known, calendar)) {
+    known.size = static_cast<std::size_t>(putDateTimeToSeconds(known.text, calendar) - known.text);
+    known.year = calendar.tm_year;
+    known.month = calendar.tm_mon;
+    known.day = calendar.tm_mday;
+    known.hour = calendar.tm_hour;
+    known.minute = calendar.tm_min;
+    known.second = calendar.tm_sec;
+    known.known = true;
+  }
+  at = putText(at, {known.text, known.size});
   *at++ = '.';
   return putNumber(at, milliseconds, 3);
 }
@@ -153,11 +184,13 @@ std::string formatLogLine(const g3::LogMessage& message) {
   const std::string_view threadId = cachedThreadIdText(message._call_thread_id);
   const std::string& text = message.write();  // the text without a copy
   // The two date-times and what stands around them, written in place, then copied once.
+  thread_local KnownDateTime knownUtc{};
+  thread_local KnownDateTime knownLocal{};
   char head[2 * kDateTimeRoom + 16];
   char* at = putText(head, "- ");
-  at = putDateTime(at, utcFields(fields.seconds), fields.milliseconds);
+  at = putDateTime(at, knownUtc, utcFields(fields.seconds), fields.milliseconds);
   at = putText(at, " UTC (");
-  at = putDateTime(at, localCalendarTime(fields.seconds), fields.milliseconds);
+  at = putDateTime(at, knownLocal, localCalendarTime(fields.seconds), fields.milliseconds);
   at = putText(at, ") [");
 
   std::string line;

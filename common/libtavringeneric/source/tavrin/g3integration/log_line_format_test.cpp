@@ -99,6 +99,33 @@ TEST(LogLineFormat, AChangeOfTimeZoneShowsWithinTheSameSecond) {
   }
 }
 
+// Each line after the first differs from the one before in one field of its date-times alone.
+TEST(LogLineFormat, ConsecutiveLinesShowEachItsOwnTimes) {
+  struct Case {
+    std::int64_t utcSeconds;
+    std::int64_t nanos;
+    const char* times;
+  };
+  const Case cases[] = {
+      {kMarch5, 45000000, "2024-03-05 14:07:09.045 UTC (2024-03-05 15:07:09.045)"},
+      {kMarch5, 46000000, "2024-03-05 14:07:09.046 UTC (2024-03-05 15:07:09.046)"},
+      {1709734029, 46000000, "2024-03-06 14:07:09.046 UTC (2024-03-06 15:07:09.046)"},
+      {1712412429, 46000000, "2024-04-06 14:07:09.046 UTC (2024-04-06 15:07:09.046)"},
+      {1743948429, 46000000, "2025-04-06 14:07:09.046 UTC (2025-04-06 15:07:09.046)"},
+      {1743952029, 46000000, "2025-04-06 15:07:09.046 UTC (2025-04-06 16:07:09.046)"},
+      {1743952089, 46000000, "2025-04-06 15:08:09.046 UTC (2025-04-06 16:08:09.046)"},
+      {1743952090, 46000000, "2025-04-06 15:08:10.046 UTC (2025-04-06 16:08:10.046)"},
+      {kMarch5, 45000000, "2024-03-05 14:07:09.045 UTC (2024-03-05 15:07:09.045)"},
+  };
+  testing::ScopedTimeZone zone("LOC-1");
+  for (const auto& c : cases) {
+    const auto message = makeMessage(INFO, "t", c.utcSeconds, c.nanos);
+    EXPECT_EQ(withThreadMasked(formatLogLine(message)),
+              std::string("- ") + c.times + " [thread]    Info: t\n")
+        << c.utcSeconds << " " << c.nanos;
+  }
+}
+
 TEST(LogLineFormat, TextIsCopiedByteForByte) {
   testing::ScopedTimeZone zone("LOC-1");
   const std::string prefix = "- 2024-03-05 14:07:09.000 UTC (2024-03-05 15:07:09.000) [thread]";
