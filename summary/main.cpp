@@ -14,6 +14,7 @@ int main(int argc, char* argv[]) {
   std::vector<const char*> pointers;
   pointers.reserve(arguments.size());
   for (const auto& argument : arguments) pointers.push_back(argument.c_str());
+  DiagnosticSummary::keepRunningOnClosedPipe();
   int code = 0;
   {
     StandardStreamBuffer outBuffer(StandardStream::output);

@@ -43,6 +43,16 @@ std::filesystem::path pathOfUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// The code to end with once everything is written: a report that could not be written whole (a
+// full disk, a closed pipe) is a failure, said on err.
+int written(std::ostream& out, std::ostream& err, int code) {
+  out.flush();
+  if (out) return code;
+  err << "DiagnosticSummary: the report could not be written whole (a full disk or a closed "
+         "pipe?)\n";
+  return 1;
+}
+
 }  // namespace
 
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
@@ -67,11 +77,11 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   }
   if (values.count("help") != 0) {
     out << usage() << options;
-    return 0;
+    return written(out, err, 0);
   }
   if (values.count("version") != 0) {
     out << "DiagnosticSummary " << DIAGNOSTICAPP_PRODUCT_VERSION << "\n";
-    return 0;
+    return written(out, err, 0);
   }
   if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
   for (const char* option : {"sub-port", "req-port"}) {
@@ -97,7 +107,7 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   try {
     const std::vector<FolderSummary> sets = summarizeSets(pathOfUtf8(folder), asked);
     out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
-    return 0;
+    return written(out, err, 0);
   } catch (const FolderUnreadable& error) {
     err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";
     return 1;
