@@ -4,6 +4,7 @@
 
 #include "decide/findings.h"
 #include "diagnosticlog/log_texts.h"
+#include "given/reading_service.h"
 #include "given/returned_file.h"
 #include "given/returned_source.h"
 #include "read/netstat_text.h"
@@ -89,23 +90,31 @@ std::string newestStart(const FolderSummary& summary) {
 
 std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
                                          const AskedPorts& asked, std::uintmax_t fileBound) {
-  const ReturnedSets sets(given, fileBound);
+  return summarizeSets(
+      [&](const std::function<void(ReturnedFolder)>& onSet) {
+        return readHere(given, fileBound, SIZE_MAX, onSet);
+      },
+      asked);
+}
+
+std::vector<FolderSummary> summarizeSets(const ReadGiven& readGiven, const AskedPorts& asked) {
   std::vector<FolderSummary> summaries;
-  for (std::size_t i = 0; i < sets.size(); ++i)
-    summaries.push_back(summarizeSet(sets.read(i), asked));
+  const ReadEnd sets = readGiven(
+      [&](ReturnedFolder set) { summaries.push_back(summarizeSet(std::move(set), asked)); });
+  if (sets.unreadable) throw FolderUnreadable(*sets.unreadable);
   std::stable_sort(summaries.begin(), summaries.end(),
                    [](const FolderSummary& a, const FolderSummary& b) {
                      return newestStart(a) > newestStart(b);
                    });
   if (summaries.empty()) {
     FolderSummary none;
-    none.givenEmpty = sets.empty();
-    if (!sets.empty()) none.notes.push_back(sets.contents());
+    none.givenEmpty = sets.empty;
+    if (!sets.contents.empty()) none.notes.push_back(sets.contents);
     none.findings = findingsOf(none, asked);
     summaries.push_back(std::move(none));
   }
   auto& first = summaries.front().notes;
-  first.insert(first.end(), sets.notes().begin(), sets.notes().end());
+  first.insert(first.end(), sets.notes.begin(), sets.notes.end());
   if (summaries.size() > 1)
     first.push_back(std::to_string(summaries.size()) +
                     " sets of the tool's files were found; each is reported, the set with the "

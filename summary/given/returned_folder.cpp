@@ -47,8 +47,12 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound)
-    : given_(std::move(given)), fileBound_(fileBound) {
+ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound,
+                           std::size_t entryLimit, ReadingSeen seen)
+    : given_(std::move(given)),
+      fileBound_(fileBound),
+      entryLimit_(entryLimit),
+      seen_(std::move(seen)) {
   const auto source = openGiven(given_);
   givenIsArchive_ = source->kind() != "folder";
   sourceNames_[{}] = source->name();
@@ -70,7 +74,8 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
   std::vector<std::string> archives;
   source.walk(
       [&](const SourceEntry& entry) {
-        if (++entries_ > kEntryBound) return false;
+        if (entries_ >= entryLimit_ || ++entries_ > kEntryBound) return false;
+        if (seen_) seen_(entries_, sourceNames_.at(chain), entry.path);
         const auto [folder, name] = splitPath(entry.path);
         // A folder named like one of the files is one of them, that cannot be read.
         if (isToolFile(name)) {
@@ -78,7 +83,7 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
         } else if (!entry.folder && isArchiveName(name)) {
           archives.push_back(entry.path);
         }
-        return true;
+        return entries_ < entryLimit_;
       },
       notes_);
   for (auto& [folder, names] : found) sets_.push_back({chain, folder, std::move(names)});
@@ -140,6 +145,7 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   const Set& set = sets_.at(index);
   ReturnedFolder result;
   result.where = whereOf(set);
+  if (seen_) seen_(entries_, "the tool's files in " + result.where, "");
   for (const std::string_view name : Texts::kFileNames) {
     if (set.names.count(std::string(name)) != 0) result.found.emplace_back(name);
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,9 +46,17 @@ inline constexpr std::size_t kArchiveBound = 64;
 inline constexpr std::size_t kArchiveLevels = 2;
 inline constexpr std::size_t kSetBound = 16;
 
+// Told of each entry walked (the entries walked so far, the source it is in as notes name it,
+// its path there) and of each set as it is read (with no entry).
+using ReadingSeen =
+    std::function<void(std::size_t entries, const std::string& reading, const std::string& entry)>;
+
 class ReturnedSets {
  public:
-  explicit ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound = kFileBound);
+  // entryLimit: the walk stops after so many entries, without looking further (a walk that a
+  // bound ended is read again up to where it got).
+  explicit ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound = kFileBound,
+                        std::size_t entryLimit = SIZE_MAX, ReadingSeen seen = {});
 
   std::size_t size() const { return sets_.size(); }
   // The set's files, read when asked, so that one set's bytes are held at a time.
@@ -72,6 +81,8 @@ class ReturnedSets {
 
   std::filesystem::path given_;
   std::uintmax_t fileBound_;
+  std::size_t entryLimit_;
+  ReadingSeen seen_;
   std::vector<Set> sets_;
   std::map<std::vector<std::string>, std::string> sourceNames_;  // per chain, as notes say it
   std::vector<std::string> notes_;

@@ -2,10 +2,12 @@
 
 #include <boost/program_options.hpp>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "decide/folder_summary.h"
 #include "diagnosticlog/log_texts.h"
+#include "given/reading_process.h"
 #include "show/summary_report.h"
 #include "version_with_commit.h"
 
@@ -55,7 +57,8 @@ int written(std::ostream& out, std::ostream& err, int code) {
 
 }  // namespace
 
-int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+               const std::filesystem::path& readingProgram) {
   po::options_description options("Options");
   options.add_options()("help", "print this help")(
       "version", "print the version with its commit, e.g. 1.0.0+1a2b3c4")(
@@ -105,7 +108,16 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
   const auto folder = values["folder"].as<std::string>();
   try {
-    const std::vector<FolderSummary> sets = summarizeSets(pathOfUtf8(folder), asked);
+    const std::filesystem::path given = pathOfUtf8(folder);
+    std::optional<ReadingProcess> reading;
+    if (!readingProgram.empty()) reading.emplace(readingProgram);
+    const std::vector<FolderSummary> sets =
+        reading ? summarizeSets(
+                      [&](const std::function<void(ReturnedFolder)>& onSet) {
+                        return reading->read(given, kFileBound, onSet);
+                      },
+                      asked)
+                : summarizeSets(given, asked);
     out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
     return written(out, err, 0);
   } catch (const FolderUnreadable& error) {

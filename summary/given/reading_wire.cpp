@@ -1,0 +1,213 @@
+#include "given/reading_wire.h"
+
+#include <array>
+
+namespace DiagnosticSummary {
+namespace {
+
+enum class Kind : char { request = 'Q', progress = 'P', set = 'S', end = 'E' };
+
+// A payload's fields, written to out, or only counted when out is empty.
+class Writer {
+ public:
+  explicit Writer(const std::function<void(std::string_view)>* out) : out_(out) {}
+
+  void number(std::uint64_t value) {
+    std::array<char, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes.at(i) = static_cast<char>((value >> (8U * i)) & 0xFFU);
+    put({bytes.data(), bytes.size()});
+  }
+  void flag(bool value) { put(value ? std::string_view("\1", 1) : std::string_view("\0", 1)); }
+  void text(std::string_view value) {
+    number(value.size());
+    put(value);
+  }
+  void texts(const std::vector<std::string>& values) {
+    number(values.size());
+    for (const auto& value : values) text(value);
+  }
+  void maybe(const std::optional<std::string>& value) {
+    flag(value.has_value());
+    if (value) text(*value);
+  }
+  std::uint64_t size() const { return size_; }
+
+ private:
+  void put(std::string_view bytes) {
+    size_ += bytes.size();
+    if (out_ != nullptr && !bytes.empty()) (*out_)(bytes);
+  }
+
+  const std::function<void(std::string_view)>* out_;
+  std::uint64_t size_ = 0;
+};
+
+Kind kindOf(const WireMessage& message) {
+  constexpr std::array kinds{Kind::request, Kind::progress, Kind::set, Kind::end};
+  return kinds.at(message.index());
+}
+
+void writePayload(const WireMessage& message, Writer& writer) {
+  if (const auto* request = std::get_if<ReadRequest>(&message)) {
+    writer.text(request->given);
+    writer.number(request->fileBound);
+    writer.number(request->entryLimit);
+  } else if (const auto* progress = std::get_if<ReadProgress>(&message)) {
+    writer.number(progress->entries);
+    writer.text(progress->reading);
+    writer.text(progress->entry);
+  } else if (const auto* set = std::get_if<ReturnedFolder>(&message)) {
+    writer.text(set->where);
+    writer.texts(set->found);
+    writer.maybe(set->log);
+    writer.maybe(set->connections);
+    writer.texts(set->notes);
+    writer.flag(set->logUnreadable);
+  } else {
+    const auto& end = std::get<ReadEnd>(message);
+    writer.texts(end.notes);
+    writer.flag(end.empty);
+    writer.text(end.contents);
+    writer.maybe(end.unreadable);
+  }
+}
+
+// A payload's fields read in turn; any field that runs past the payload makes it bad.
+class Reader {
+ public:
+  explicit Reader(std::string_view payload) : rest_(payload) {}
+
+  std::uint64_t number() {
+    if (rest_.size() < 8) return fail();
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+      value |= std::uint64_t{static_cast<unsigned char>(rest_[i])} << (8U * i);
+    rest_.remove_prefix(8);
+    return value;
+  }
+  bool flag() {
+    if (rest_.empty() || static_cast<unsigned char>(rest_.front()) > 1U) return fail() != 0;
+    const bool value = rest_.front() == '\1';
+    rest_.remove_prefix(1);
+    return value;
+  }
+  std::string text() {
+    const std::uint64_t size = number();
+    if (size > rest_.size()) return fail(), std::string();
+    std::string value(rest_.substr(0, static_cast<std::size_t>(size)));
+    rest_.remove_prefix(static_cast<std::size_t>(size));
+    return value;
+  }
+  std::vector<std::string> texts() {
+    const std::uint64_t count = number();
+    std::vector<std::string> values;
+    for (std::uint64_t i = 0; i < count && !bad_; ++i) values.push_back(text());
+    return values;
+  }
+  std::optional<std::string> maybe() {
+    if (!flag()) return std::nullopt;
+    return text();
+  }
+  bool good() const { return !bad_ && rest_.empty(); }
+
+ private:
+  std::uint64_t fail() {
+    bad_ = true;
+    rest_ = {};
+    return 0;
+  }
+
+  std::string_view rest_;
+  bool bad_ = false;
+};
+
+std::optional<WireMessage> readPayload(Kind kind, std::string_view payload) {
+  Reader reader(payload);
+  WireMessage message;
+  switch (kind) {
+    case Kind::request: {
+      ReadRequest request;
+      request.given = reader.text();
+      request.fileBound = reader.number();
+      request.entryLimit = reader.number();
+      message = std::move(request);
+      break;
+    }
+    case Kind::progress: {
+      ReadProgress progress;
+      progress.entries = reader.number();
+      progress.reading = reader.text();
+      progress.entry = reader.text();
+      message = std::move(progress);
+      break;
+    }
+    case Kind::set: {
+      ReturnedFolder set;
+      set.where = reader.text();
+      set.found = reader.texts();
+      set.log = reader.maybe();
+      set.connections = reader.maybe();
+      set.notes = reader.texts();
+      set.logUnreadable = reader.flag();
+      message = std::move(set);
+      break;
+    }
+    case Kind::end: {
+      ReadEnd end;
+      end.notes = reader.texts();
+      end.empty = reader.flag();
+      end.contents = reader.text();
+      end.unreadable = reader.maybe();
+      message = std::move(end);
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  if (!reader.good()) return std::nullopt;
+  return message;
+}
+
+constexpr std::size_t kHeader = 9;
+
+}  // namespace
+
+void encodeMessage(const WireMessage& message, const std::function<void(std::string_view)>& out) {
+  Writer counter(nullptr);
+  writePayload(message, counter);
+  const char kind = static_cast<char>(kindOf(message));
+  out(std::string_view(&kind, 1));
+  Writer writer(&out);
+  writer.number(counter.size());
+  writePayload(message, writer);
+}
+
+std::string encodeMessage(const WireMessage& message) {
+  std::string bytes;
+  encodeMessage(message, [&bytes](std::string_view piece) { bytes += piece; });
+  return bytes;
+}
+
+std::optional<WireMessage> WireDecoder::next() {
+  if (broken_ || pending_.size() - taken_ < kHeader) return std::nullopt;
+  const std::string_view header = std::string_view(pending_).substr(taken_, kHeader);
+  Reader sizeReader(header.substr(1));
+  const std::uint64_t size = sizeReader.number();
+  if (size > pending_.size() - taken_ - kHeader) return std::nullopt;
+  const auto kind = static_cast<Kind>(header.front());
+  auto message = readPayload(
+      kind, std::string_view(pending_).substr(taken_ + kHeader, static_cast<std::size_t>(size)));
+  if (!message) {
+    broken_ = true;
+    return std::nullopt;
+  }
+  taken_ += kHeader + static_cast<std::size_t>(size);
+  if (taken_ == pending_.size() || taken_ > pending_.size() / 2) {
+    pending_.erase(0, taken_);  // what was taken is dropped, so that the bytes do not pile up
+    taken_ = 0;
+  }
+  return message;
+}
+
+}  // namespace DiagnosticSummary
