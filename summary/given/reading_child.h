@@ -22,6 +22,12 @@ struct ChildLimits {
   std::uint64_t addressSpace = 0;  // bytes of address space or committed memory; 0: none set
 };
 
+enum class ChildBound { none, processorTime, memory };
+
+// How a reading process ends itself when it finds itself over a bound (reading_service.h).
+inline constexpr int kOverTimeCode = 3;
+inline constexpr int kOverMemoryCode = 4;
+
 struct ChildUsage {
   std::uint64_t resident = 0;       // bytes of memory it holds now
   std::chrono::milliseconds cpu{};  // processor time it took since it started
@@ -44,8 +50,8 @@ class ReadingChild {
   void limitProcessorTime(std::chrono::milliseconds cpu);
   void end();  // ends it now
   // Once its output closed: how it ended, for a note ("it ended with exit code 3", "it was ended
-  // by signal 9"); whether the system ended it for its processor time.
-  std::string ending(bool& outOfTime);
+  // by signal 9"), and the bound it reached, when it ended for one.
+  std::string ending(ChildBound& bound);
 
  private:
   struct State;
@@ -54,5 +60,12 @@ class ReadingChild {
 
 // The path of the program this process runs.
 std::filesystem::path ownProgram();
+
+// This process's own usage, as the system counts it (also under Wine, which does not count
+// another process's).
+ChildUsage ownUsage();
+
+// Ends this process at once with the code, from any thread, running nothing of it on the way.
+[[noreturn]] void endThisProcess(int code);
 
 }  // namespace DiagnosticSummary

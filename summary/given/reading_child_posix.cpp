@@ -7,8 +7,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "given/reading_child.h"
@@ -147,9 +149,14 @@ void ReadingChild::end() {
   if (!state_->reaped && state_->pid > 0) ::kill(state_->pid, SIGKILL);
 }
 
-std::string ReadingChild::ending(bool& outOfTime) {
+std::string ReadingChild::ending(ChildBound& bound) {
   state_->reap();
-  outOfTime = WIFSIGNALED(state_->status) && WTERMSIG(state_->status) == SIGXCPU;
+  const int status = state_->status;
+  bound = ChildBound::none;
+  if ((WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU) ||
+      (WIFEXITED(status) && WEXITSTATUS(status) == kOverTimeCode))
+    bound = ChildBound::processorTime;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kOverMemoryCode) bound = ChildBound::memory;
   if (WIFSIGNALED(state_->status))
     return "it was ended by signal " + std::to_string(WTERMSIG(state_->status));
   return "it ended with exit code " + std::to_string(WEXITSTATUS(state_->status));
@@ -159,5 +166,32 @@ std::filesystem::path ownProgram() {
   std::error_code error;
   return std::filesystem::read_symlink("/proc/self/exe", error);
 }
+
+ChildUsage ownUsage() {
+  ChildUsage usage;
+  rusage self{};
+  if (::getrusage(RUSAGE_SELF, &self) == 0) {
+    const auto micro = [](const timeval& time) {
+      return std::chrono::microseconds(time.tv_sec * 1000000LL + time.tv_usec);
+    };
+    usage.cpu = std::chrono::duration_cast<std::chrono::milliseconds>(micro(self.ru_utime) +
+                                                                      micro(self.ru_stime));
+  }
+  // Read without allocating: the thread that calls this watches one that may hold the heap.
+  const TavrinDesk::ScopedHandle<TavrinDesk::FileHandle> statm(
+      ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC));
+  std::array<char, 128> text{};
+  const ssize_t got =
+      statm.valid() ? ::read(static_cast<int>(statm.get()), text.data(), text.size() - 1) : -1;
+  if (got > 0) {
+    unsigned long long size = 0;
+    unsigned long long resident = 0;
+    if (std::sscanf(text.data(), "%llu %llu", &size, &resident) == 2)
+      usage.resident = resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  }
+  return usage;
+}
+
+void endThisProcess(int code) { ::_exit(code); }
 
 }  // namespace DiagnosticSummary

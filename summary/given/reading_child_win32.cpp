@@ -170,13 +170,37 @@ void ReadingChild::end() {
   state_->ended = true;
 }
 
-std::string ReadingChild::ending(bool& outOfTime) {
+std::string ReadingChild::ending(ChildBound& bound) {
   WaitForSingleObject(state_->process.get(), INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(state_->process.get(), &code);
-  // The job ends a process over its user time with this code.
-  outOfTime = code == static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA);
+  bound = ChildBound::none;
+  // The job ends a process over its user time with ERROR_NOT_ENOUGH_QUOTA.
+  if (code == static_cast<DWORD>(kOverTimeCode) ||
+      code == static_cast<DWORD>(ERROR_NOT_ENOUGH_QUOTA))
+    bound = ChildBound::processorTime;
+  if (code == static_cast<DWORD>(kOverMemoryCode)) bound = ChildBound::memory;
   return "it ended with exit code " + std::to_string(code);
+}
+
+ChildUsage ownUsage() {
+  ChildUsage usage;
+  PROCESS_MEMORY_COUNTERS memory{};
+  memory.cb = sizeof(memory);
+  if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)))
+    usage.resident = memory.WorkingSetSize;
+  FILETIME created{};
+  FILETIME exited{};
+  FILETIME kernel{};
+  FILETIME user{};
+  if (GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+    usage.cpu = std::chrono::milliseconds(fileTimeMs(kernel) + fileTimeMs(user));
+  return usage;
+}
+
+void endThisProcess(int code) {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(code));
+  ExitProcess(static_cast<UINT>(code));  // not reached
 }
 
 std::filesystem::path ownProgram() {

@@ -47,13 +47,14 @@ struct ReadingProcess::Attempt {
 ReadingProcess::ReadingProcess(std::filesystem::path program, ReadingBounds bounds)
     : program_(std::move(program)), bounds_(bounds) {}
 
-bool ReadingProcess::attempt(const ReadRequest& request, std::chrono::milliseconds cpu,
+bool ReadingProcess::attempt(ReadRequest request, std::chrono::milliseconds cpu,
                              const std::function<void(ReturnedFolder)>& onSet, Attempt& result) {
   if (!child_)
     child_ = std::make_unique<ReadingChild>(
         program_, std::vector<std::string>{std::string(kReadingProcessOption)},
         ChildLimits{kAddressSpace});
   const auto startCpu = child_->usage().cpu;
+  request.cpuLimit = static_cast<std::uint64_t>(cpu.count());
   // The system's bound a little above the watched one: the watch ends it first, and names why.
   child_->limitProcessorTime(cpu + std::chrono::milliseconds(1000));
   const auto started = std::chrono::steady_clock::now();
@@ -88,10 +89,12 @@ bool ReadingProcess::attempt(const ReadRequest& request, std::chrono::millisecon
     break;
   }
   if (result.stopped.empty()) {
-    bool outOfTime = false;
-    const std::string ending = child_->ending(outOfTime);
-    result.stopped = outOfTime ? "within " + seconds(cpu) + " of processor time"
-                               : "(its reading process stopped: " + ending + ")";
+    ChildBound bound = ChildBound::none;
+    const std::string ending = child_->ending(bound);
+    result.stopped =
+        bound == ChildBound::processorTime ? "within " + seconds(cpu) + " of processor time"
+        : bound == ChildBound::memory      ? "within " + mebibytes(bounds_.resident) + " of memory"
+                                           : "(its reading process stopped: " + ending + ")";
   }
   child_.reset();  // a process that broke a bound is not used again
   return false;
@@ -100,7 +103,8 @@ bool ReadingProcess::attempt(const ReadRequest& request, std::chrono::millisecon
 ReadEnd ReadingProcess::read(const std::filesystem::path& given, std::uintmax_t fileBound,
                              const std::function<void(ReturnedFolder)>& onSet) {
   const std::u8string utf8 = given.u8string();
-  ReadRequest request{std::string(utf8.begin(), utf8.end()), fileBound, SIZE_MAX};
+  ReadRequest request{std::string(utf8.begin(), utf8.end()), fileBound, SIZE_MAX, 0,
+                      bounds_.resident};
   Attempt first;
   if (attempt(request, bounds_.cpu, onSet, first)) return std::move(*first.end);
   const std::string note = boundNote(first.progress, first.stopped);

@@ -38,7 +38,7 @@ class ReadingProcess {
 
  private:
   struct Attempt;
-  bool attempt(const ReadRequest& request, std::chrono::milliseconds cpu,
+  bool attempt(ReadRequest request, std::chrono::milliseconds cpu,
                const std::function<void(ReturnedFolder)>& onSet, Attempt& result);
 
   std::filesystem::path program_;

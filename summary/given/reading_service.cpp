@@ -1,7 +1,12 @@
 #include "given/reading_service.h"
 
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "given/reading_child.h"
 #include "given/returned_source.h"
 
 namespace DiagnosticSummary {
@@ -18,7 +23,49 @@ bool mayMatter(const std::string& entry) {
   return name.find(".log") != std::string::npos || isArchiveName(name);
 }
 
+// While a request is read, a thread of the reading process looks at its usage and ends it over a
+// bound: under Wine, where the reader cannot see another process's usage and the job's limits do
+// not hold, this is what keeps them. It allocates nothing, as the thread it watches may hold the
+// heap's lock.
+class Watch {
+ public:
+  explicit Watch(const ReadRequest& request)
+      : cpu_(static_cast<std::chrono::milliseconds::rep>(request.cpuLimit)),
+        resident_(request.residentLimit),
+        start_(ownUsage().cpu),
+        thread_([this] { run(); }) {}
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+  ~Watch() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return done_; })) {
+      const ChildUsage usage = ownUsage();
+      if (cpu_.count() != 0 && usage.cpu - start_ > cpu_) endThisProcess(kOverTimeCode);
+      if (resident_ != 0 && usage.resident > resident_) endThisProcess(kOverMemoryCode);
+    }
+  }
+
+  std::chrono::milliseconds cpu_;
+  std::uint64_t resident_;
+  std::chrono::milliseconds start_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 bool answer(const ReadRequest& request, const std::function<bool(std::string_view)>& output) {
+  const Watch watch(request);
   bool written = true;
   const auto send = [&](const WireMessage& message) {
     encodeMessage(message, [&](std::string_view piece) { written = written && output(piece); });

@@ -53,6 +53,8 @@ void writePayload(const WireMessage& message, Writer& writer) {
     writer.text(request->given);
     writer.number(request->fileBound);
     writer.number(request->entryLimit);
+    writer.number(request->cpuLimit);
+    writer.number(request->residentLimit);
   } else if (const auto* progress = std::get_if<ReadProgress>(&message)) {
     writer.number(progress->entries);
     writer.text(progress->reading);
@@ -131,6 +133,8 @@ std::optional<WireMessage> readPayload(Kind kind, std::string_view payload) {
       request.given = reader.text();
       request.fileBound = reader.number();
       request.entryLimit = reader.number();
+      request.cpuLimit = reader.number();
+      request.residentLimit = reader.number();
       message = std::move(request);
       break;
     }

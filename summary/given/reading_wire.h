@@ -27,6 +27,10 @@ struct ReadRequest {
   std::string given;  // UTF-8
   std::uint64_t fileBound = 0;
   std::uint64_t entryLimit = 0;  // entries walked at most
+  // The reading process's own bounds for it: processor time (ms) from the request's start, and
+  // resident bytes; 0: none.
+  std::uint64_t cpuLimit = 0;
+  std::uint64_t residentLimit = 0;
   bool operator==(const ReadRequest&) const = default;
 };
 

@@ -20,8 +20,8 @@ TEST(ReadingWire, EveryMessageComesBackAsSent) {
       "D\0i\0\r\0\n\0\x1A\0",
       12);
   const WireMessage messages[] = {
-      ReadRequest{"C:/Users/Zo\xC3\xAB/ticket.zip", 64U << 20U, 1'000'000},
-      ReadRequest{"", 0, 0},
+      ReadRequest{"C:/Users/Zo\xC3\xAB/ticket.zip", 64U << 20U, 1'000'000, 3000, 100U << 20U},
+      ReadRequest{"", 0, 0, 0, 0},
       ReadProgress{123456789012ULL, "the archive ticket.tar.bz2", "logs/zeros.bin"},
       ReturnedFolder{"the folder given",
                      {"DiagnosticApp.log", "netstat2.log"},
