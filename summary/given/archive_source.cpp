@@ -59,7 +59,7 @@ class MemoryBytes final : public ArchiveBytes {
   std::string bytes_;
 };
 
-// libarchive reads through these; the stream bound is checked each time it asks for more.
+// libarchive reads the archive's own bytes through these.
 struct Feed {
   const ArchiveBytes* bytes = nullptr;
   std::uintmax_t at = 0;
@@ -67,25 +67,48 @@ struct Feed {
   // the reading goes on in order, so that many small entries do not each cost a large read.
   std::size_t chunk = kFirstChunk;
   std::string buffer;
-  bool overBound = false;
 };
 
-la_ssize_t readFeed(archive* handle, void* data, const void** buffer) {
+la_ssize_t readFeed(archive* /*handle*/, void* data, const void** buffer) {
   auto& feed = *static_cast<Feed*>(data);
-  // Only a compressed stream around the archive can inflate without bound while entries are
-  // skipped; the archive's own entries are bounded where they are read.
-  if (archive_filter_count(handle) > 1 &&
-      static_cast<std::uintmax_t>(archive_filter_bytes(handle, 0)) > kStreamBound) {
-    feed.overBound = true;
-    archive_set_error(handle, EFBIG, "it inflates to more than %llu bytes",
-                      static_cast<unsigned long long>(kStreamBound));
-    return ARCHIVE_FATAL;
-  }
   feed.buffer = feed.bytes->read(feed.at, feed.chunk);
   feed.chunk = std::min(feed.chunk * 2, kChunk * 16);
   feed.at += feed.buffer.size();
   *buffer = feed.buffer.data();
   return static_cast<la_ssize_t>(feed.buffer.size());
+}
+
+// A compressed stream (a .tar.gz) is inflated by a reader of its own, and the archive read from
+// what it gives, so that the bound counts bytes as they inflate: one read of compressed input
+// can inflate to gigabytes (bzip2, xz).
+struct Inflated {
+  archive* inflater = nullptr;
+  std::uintmax_t bytes = 0;
+  std::array<char, kChunk> buffer{};
+  std::string problem;  // why it stopped: the bound, or the stream's own error
+  bool overBound = false;
+};
+
+la_ssize_t readInflated(archive* handle, void* data, const void** buffer) {
+  auto& inflated = *static_cast<Inflated*>(data);
+  const la_ssize_t got =
+      archive_read_data(inflated.inflater, inflated.buffer.data(), inflated.buffer.size());
+  if (got < 0) {
+    const char* text = archive_error_string(inflated.inflater);
+    inflated.problem = text ? TavrinDesk::validUtf8(text) : "an unknown error";
+    archive_set_error(handle, EIO, "%s", inflated.problem.c_str());
+    return ARCHIVE_FATAL;
+  }
+  inflated.bytes += static_cast<std::uintmax_t>(got);
+  if (inflated.bytes > kStreamBound) {
+    inflated.overBound = true;
+    inflated.problem =
+        "its compressed stream inflates to more than " + std::to_string(kStreamBound) + " bytes";
+    archive_set_error(handle, EFBIG, "%s", inflated.problem.c_str());
+    return ARCHIVE_FATAL;
+  }
+  *buffer = inflated.buffer.data();
+  return got;
 }
 
 la_int64_t seekFeed(archive* /*handle*/, void* data, la_int64_t offset, int whence) {
@@ -128,29 +151,57 @@ class OpenArchive {
                                archive_read_support_format_rar, archive_read_support_format_rar5}) {
       if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks an archive format";
     }
-    for (const auto support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
-                               archive_read_support_filter_xz}) {
-      if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
-    }
     if (!problem_.empty()) return;
-    archive_read_set_read_callback(a, readFeed);
-    archive_read_set_seek_callback(a, seekFeed);
-    archive_read_set_skip_callback(a, skipFeed);
-    archive_read_set_callback_data(a, &feed_);
+    if (openInflater()) {
+      inflated_.inflater = inflater_.get();
+      archive_read_set_read_callback(a, readInflated);
+      archive_read_set_callback_data(a, &inflated_);
+    } else {
+      archive_read_set_read_callback(a, readFeed);
+      archive_read_set_seek_callback(a, seekFeed);
+      archive_read_set_skip_callback(a, skipFeed);
+      archive_read_set_callback_data(a, &feed_);
+    }
     if (archive_read_open1(a) != ARCHIVE_OK) problem_ = errorOf();
   }
 
   archive* get() const { return handle_.get(); }
   const std::string& problem() const { return problem_; }
-  bool overBound() const { return feed_.overBound; }
+  bool overBound() const { return inflated_.overBound; }
+  // libarchive's words, or the stream's own when inflating it stopped the reading.
   std::string errorOf() const {
+    if (!inflated_.problem.empty()) return inflated_.problem;
     const char* text = archive_error_string(handle_.get());
     return text ? TavrinDesk::validUtf8(text) : std::string("an unknown error");
   }
 
  private:
-  ArchiveHandle handle_;
+  // True when the bytes are a compressed stream: then the inflater gives what it holds.
+  bool openInflater() {
+    inflater_.reset(archive_read_new());
+    archive* inflater = inflater_.get();
+    if (!inflater) throw std::bad_alloc();
+    for (const auto support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+                               archive_read_support_filter_xz, archive_read_support_format_raw}) {
+      if (support(inflater) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
+    }
+    rawFeed_ = std::make_unique<Feed>();
+    rawFeed_->bytes = feed_.bytes;
+    archive_read_set_read_callback(inflater, readFeed);
+    archive_read_set_callback_data(inflater, rawFeed_.get());
+    archive_entry* entry = nullptr;
+    const bool compressed = problem_.empty() && archive_read_open1(inflater) == ARCHIVE_OK &&
+                            archive_read_next_header(inflater, &entry) == ARCHIVE_OK &&
+                            archive_filter_count(inflater) > 1;
+    if (!compressed) inflater_.reset();
+    return compressed;
+  }
+
   Feed feed_;
+  std::unique_ptr<Feed> rawFeed_;  // the inflater's
+  ArchiveHandle inflater_;
+  Inflated inflated_;
+  ArchiveHandle handle_;  // freed first, as it reads through the others
   std::string problem_;
 };
 
@@ -194,6 +245,7 @@ std::string entryName(archive_entry* entry) {
 // Why an entry's bytes could not be read, from libarchive's words.
 std::string problemOf(const OpenArchive& open) {
   const std::string text = open.errorOf();
+  if (open.overBound()) return text;
   if (text.find("Truncated") != std::string::npos || text.find("truncated") != std::string::npos)
     return "the archive is cut short within it (" + text + ")";
   if (text.find("CRC") != std::string::npos || text.find("checksum") != std::string::npos)
@@ -205,53 +257,115 @@ std::string problemOf(const OpenArchive& open) {
   return "the archive is damaged (" + text + ")";
 }
 
-// Reads the current entry: its first keep bytes, or its last keep bytes as a ring.
-// declared: the size the entry says it has, when it says one.
-EntryRead readEntry(const OpenArchive& open, const EntryWant& want,
-                    std::optional<std::uintmax_t> declared) {
-  EntryRead result;
-  const std::uintmax_t limit = kInflateFactor * want.keep;
-  const auto capacity = static_cast<std::size_t>(want.keep);
-  std::array<char, kChunk> chunk{};
-  for (;;) {
-    const la_ssize_t got = archive_read_data(open.get(), chunk.data(), chunk.size());
-    if (got < 0) {
-      result.problem = problemOf(open);
-      return result;
-    }
-    if (got == 0) break;
-    const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
-    if (result.mark.size() < 2) result.mark += bytes.substr(0, 2 - result.mark.size());
-    if (!want.end && result.total + bytes.size() > want.keep) {
-      result.bytes += bytes.substr(0, capacity - result.bytes.size());
-      result.total = std::max(declared.value_or(0), want.keep + 1);
-      result.more = true;
-      return result;  // the rest is not wanted; its checksum goes unchecked
+// The bytes of an entry as they come, kept as wanted: its first keep bytes, or its last keep
+// bytes as a ring.
+class EntryKeeper {
+ public:
+  explicit EntryKeeper(const EntryWant& want)
+      : want_(want), capacity_(static_cast<std::size_t>(want.keep)) {}
+
+  // False once the rest is not wanted.
+  bool take(std::string_view bytes) {
+    if (result_.mark.size() < 2) result_.mark += bytes.substr(0, 2 - result_.mark.size());
+    if (!want_.end && result_.total + bytes.size() > want_.keep) {
+      result_.bytes += bytes.substr(0, capacity_ - result_.bytes.size());
+      result_.total = want_.keep + 1;
+      result_.more = true;
+      return false;
     }
     std::string_view rest = bytes;
-    if (result.bytes.size() < capacity) {
-      const auto fits = std::min(rest.size(), capacity - result.bytes.size());
-      result.bytes += rest.substr(0, fits);
+    if (result_.bytes.size() < capacity_) {
+      const auto fits = std::min(rest.size(), capacity_ - result_.bytes.size());
+      result_.bytes += rest.substr(0, fits);
       rest.remove_prefix(fits);
     }
-    for (auto at = static_cast<std::size_t>((result.total + bytes.size() - rest.size()) %
-                                            std::max<std::size_t>(capacity, 1));
+    for (auto at = static_cast<std::size_t>((result_.total + bytes.size() - rest.size()) %
+                                            std::max<std::size_t>(capacity_, 1));
          !rest.empty(); at = 0) {
-      const auto fits = std::min(rest.size(), capacity - at);
-      result.bytes.replace(at, fits, rest.substr(0, fits));
+      const auto fits = std::min(rest.size(), capacity_ - at);
+      result_.bytes.replace(at, fits, rest.substr(0, fits));
       rest.remove_prefix(fits);
     }
-    result.total += bytes.size();
-    if (result.total > limit) {
-      result.problem = "it inflates to more than " + std::to_string(limit) + " bytes";
-      return result;
+    result_.total += bytes.size();
+    return true;
+  }
+
+  // A hole of a sparse entry: zeros that are not stored, and cost nothing to skip.
+  bool hole(std::uintmax_t size) {
+    static constexpr std::array<char, kChunk> kZeros{};
+    if (result_.mark.size() < 2) {
+      const auto first = static_cast<std::size_t>(std::min<std::uintmax_t>(size, 2));
+      if (!take(std::string_view(kZeros.data(), first))) return false;
+      size -= first;
+    }
+    if (want_.end && size >= capacity_) {
+      result_.bytes.assign(capacity_, '\0');  // the ring holds zeros only, wherever it starts
+      result_.total += size;
+      return true;
+    }
+    while (size > 0) {
+      const auto piece = static_cast<std::size_t>(std::min<std::uintmax_t>(size, kZeros.size()));
+      if (!take(std::string_view(kZeros.data(), piece))) return false;
+      size -= piece;
+    }
+    return true;
+  }
+
+  std::uintmax_t total() const { return result_.total; }
+
+  EntryRead done(std::optional<std::uintmax_t> declared) {
+    if (result_.more) {
+      result_.total = std::max(declared.value_or(0), result_.total);
+    } else if (result_.total > capacity_) {  // the ring's oldest byte is at total % capacity
+      std::rotate(result_.bytes.begin(),
+                  result_.bytes.begin() + static_cast<std::ptrdiff_t>(result_.total % capacity_),
+                  result_.bytes.end());
+    }
+    return std::move(result_);
+  }
+
+ private:
+  EntryWant want_;
+  std::size_t capacity_;
+  EntryRead result_;
+};
+
+// Reads the current entry as wanted; its stored bytes may inflate to kInflateFactor times what
+// is kept, its holes (of a sparse entry) are not counted. declared: the size the entry says it
+// has, when it says one.
+EntryRead readEntry(const OpenArchive& open, const EntryWant& want,
+                    std::optional<std::uintmax_t> declared) {
+  EntryKeeper keeper(want);
+  const std::uintmax_t limit = kInflateFactor * want.keep;
+  std::uintmax_t inflated = 0;
+  for (;;) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int got = archive_read_data_block(open.get(), &block, &size, &offset);
+    if (got == ARCHIVE_EOF) break;
+    if (got != ARCHIVE_OK) {
+      EntryRead failed;
+      failed.problem = problemOf(open);
+      return failed;
+    }
+    const auto at = static_cast<std::uintmax_t>(std::max<la_int64_t>(offset, 0));
+    if (at > keeper.total() && !keeper.hole(at - keeper.total())) return keeper.done(declared);
+    if (size == 0) continue;
+    // A block that starts before what was taken (it should not) adds nothing twice.
+    const std::uintmax_t overlap =
+        std::min<std::uintmax_t>(keeper.total() - std::min(at, keeper.total()), size);
+    const std::string_view bytes(static_cast<const char*>(block) + overlap,
+                                 size - static_cast<std::size_t>(overlap));
+    if (!keeper.take(bytes)) return keeper.done(declared);  // the rest's checksum goes unchecked
+    inflated += size;
+    if (inflated > limit) {
+      EntryRead over;
+      over.problem = "it inflates to more than " + std::to_string(limit) + " bytes";
+      return over;
     }
   }
-  if (result.total > capacity)  // the ring's oldest byte is at total % capacity
-    std::rotate(result.bytes.begin(),
-                result.bytes.begin() + static_cast<std::ptrdiff_t>(result.total % capacity),
-                result.bytes.end());
-  return result;
+  return keeper.done(declared);
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -290,6 +404,8 @@ class ArchiveSource final : public ReturnedSource {
     }
     std::size_t escaping = 0;
     std::string firstEscaping;
+    std::size_t tooDeep = 0;
+    std::string firstTooDeep;
     std::size_t entries = 0;
     std::string last;
     archive_entry* entry = nullptr;
@@ -307,12 +423,20 @@ class ArchiveSource final : public ReturnedSource {
       bool escapes = false;
       const auto place = placeOf(named, escapes);
       if (escapes && escaping++ == 0) firstEscaping = TavrinDesk::validUtf8(named);
-      if (!place || depthOf(*place) > kFolderDepthBound) continue;
+      if (!place) continue;
+      if (depthOf(*place) > kFolderDepthBound) {
+        if (tooDeep++ == 0) firstTooDeep = TavrinDesk::validUtf8(*place);
+        continue;
+      }
       if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR})) break;
     }
     if (escaping > 0)
       notes.push_back("entries of " + name() + " that name a place outside it, not read: " +
                       std::to_string(escaping) + " (the first: " + firstEscaping + ")");
+    if (tooDeep > 0)
+      notes.push_back("entries of " + name() + " more than " + std::to_string(kFolderDepthBound) +
+                      " folders down were not looked at: " + std::to_string(tooDeep) +
+                      " (the first: " + firstTooDeep + ")");
   }
 
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {

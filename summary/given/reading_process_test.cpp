@@ -117,8 +117,9 @@ std::string gzipOf(const std::string& bytes) {
 
 const std::string kBombLog = "- 2026-12-17 07:35:27.028 a line of the log\n";
 
-std::string bombedTar(bool filesFirst) {
-  constexpr std::uint64_t kZeros = std::uint64_t{4} << 30U;
+// A tar.gz of the tool's files and zeros (MiB of them) before them, or after.
+std::string bombedTar(bool filesFirst, std::uint64_t mebibytes = 4096) {
+  const std::uint64_t kZeros = mebibytes << 20U;
   const std::string files =
       tarFile("logs/DiagnosticApp.log", kBombLog) + tarFile("logs/netstat2.log", "n\n");
   std::string stream = gzipOf((filesFirst ? files : "") + tarHeader("zeros.bin", kZeros));
@@ -161,6 +162,21 @@ TEST(ReadingProcess, ABoundReachedIsANoteAndWhatCameBeforeIsRead) {
     ASSERT_FALSE(read.end.notes.empty()) << c.filesFirst;
     EXPECT_EQ(read.end.notes.back(), c.note) << c.filesFirst;
   }
+}
+
+// In this process too the stream's bound counts the bytes as they inflate, and the note names it.
+TEST(ReturnedSets, AStreamBoundCountsTheBytesAsTheyInflate) {
+  const TempFolder temp;
+  writeFile(temp.path() / "zeros.tar.gz", bombedTar(true, 600));
+  std::vector<ReturnedFolder> sets;
+  const ReadEnd end = readHere(temp.path() / "zeros.tar.gz", kFileBound, SIZE_MAX,
+                               [&](ReturnedFolder set) { sets.push_back(std::move(set)); });
+  ASSERT_EQ(sets.size(), 1U);
+  EXPECT_EQ(sets[0].log, kBombLog);
+  EXPECT_EQ(end.notes,
+            std::vector<std::string>{
+                "the archive zeros.tar.gz was read only in part: its compressed stream inflates to "
+                "more than 536870912 bytes; entries after 3 were not looked at"});
 }
 
 }  // namespace

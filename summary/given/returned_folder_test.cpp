@@ -369,6 +369,16 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
        {},
        {"entries of the zip escaping.zip that name a place outside it, not read: 2 (the first: "
         "../DiagnosticApp.log)"}},
+      {"deep.zip",
+       archiveOf("zip", "none", "",
+                 {{"1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/DiagnosticApp.log", kLog},
+                  {"1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/netstat2.log", kNetstatBytes}}),
+       {{"the zip deep.zip, from its folder 1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16",
+         {"netstat2.log"}}},
+       {},
+       {"entries of the zip deep.zip more than 16 folders down were not looked at: 1 (the first: "
+        "1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/DiagnosticApp.log)"},
+       false},
   };
   for (const auto& c : cases) expectArchive(c);
 
