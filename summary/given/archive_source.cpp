@@ -441,6 +441,7 @@ class ArchiveSource final : public ReturnedSource {
 
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {
     std::map<std::string, EntryRead> result;
+    std::map<std::string, std::size_t> copies;  // of each wanted path, entries passed
     const OpenArchive open(*bytes_);
     std::string missing = open.problem();
     archive_entry* entry = nullptr;
@@ -458,8 +459,16 @@ class ArchiveSource final : public ReturnedSource {
       if (!place) continue;
       const auto want = wanted.find(*place);
       if (want == wanted.end() || result.count(*place) != 0) continue;
+      if (copies[*place]++ != want->second.copy) continue;
+      const auto type = archive_entry_filetype(entry);
       if (got == ARCHIVE_FAILED) {
         result[*place].problem = problemOf(open);
+      } else if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
+        result[*place].problem = kNotFollowed;
+      } else if (type == AE_IFDIR) {
+        result[*place].problem = kAFolder;
+      } else if (type != AE_IFREG) {
+        result[*place].problem = kNotRegular;
       } else if (archive_entry_is_data_encrypted(entry) != 0) {
         result[*place].problem = "it is encrypted";
       } else {

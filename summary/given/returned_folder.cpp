@@ -71,6 +71,7 @@ ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound
 void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string>& chain,
                            std::size_t levels) {
   std::map<std::string, std::set<std::string, std::less<>>> found;  // per folder, the tool's files
+  std::map<std::string, std::map<std::string, std::size_t, std::less<>>> copies;
   std::vector<std::string> archives;
   source.walk(
       [&](const SourceEntry& entry) {
@@ -80,13 +81,15 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
         // A folder named like one of the files is one of them, that cannot be read.
         if (isToolFile(name)) {
           found[folder].insert(name);
+          ++copies[folder][name];
         } else if (!entry.folder && isArchiveName(name)) {
           archives.push_back(entry.path);
         }
         return entries_ < entryLimit_;
       },
       notes_);
-  for (auto& [folder, names] : found) sets_.push_back({chain, folder, std::move(names)});
+  for (auto& [folder, names] : found)
+    sets_.push_back({chain, folder, std::move(names), std::move(copies[folder])});
 
   std::size_t deeper = 0;
   std::string firstDeeper;
@@ -149,11 +152,22 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   for (const std::string_view name : Texts::kFileNames) {
     if (set.names.count(std::string(name)) != 0) result.found.emplace_back(name);
   }
+  // Of several entries by one name, the last is read, as extracting the archive would leave it.
+  const auto lastCopy = [&](std::string_view name) {
+    const auto copies = set.copies.find(name);
+    return copies == set.copies.end() ? std::size_t{0} : copies->second - 1;
+  };
+  for (const auto& [name, copies] : set.copies) {
+    if (copies > 1)
+      result.notes.push_back(name + " is there " + std::to_string(copies) +
+                             " times; the last one is read, as extracting it would leave it");
+  }
   std::map<std::string, EntryWant> wanted;
   if (set.names.count(kLogName) != 0)
-    wanted[joinPath(set.folder, kLogName)] = {fileBound_ + 2, true};
+    wanted[joinPath(set.folder, kLogName)] = {fileBound_ + 2, true, lastCopy(kLogName)};
   if (set.names.count(kConnectionsName) != 0)
-    wanted[joinPath(set.folder, kConnectionsName)] = {fileBound_, false};
+    wanted[joinPath(set.folder, kConnectionsName)] = {fileBound_, false,
+                                                      lastCopy(kConnectionsName)};
   if (wanted.empty()) return result;
 
   auto source = openGiven(given_);

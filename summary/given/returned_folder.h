@@ -74,6 +74,7 @@ class ReturnedSets {
     std::vector<std::string> chain;  // the archives it lies in, each a path in the one before
     std::string folder;              // inside the innermost, "" for its top
     std::set<std::string, std::less<>> names;
+    std::map<std::string, std::size_t, std::less<>> copies;  // entries by each name
   };
   void catalog(class ReturnedSource& source, const std::vector<std::string>& chain,
                std::size_t levels);

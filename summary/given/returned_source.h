@@ -40,6 +40,9 @@ struct EntryRead {
 struct EntryWant {
   std::uintmax_t keep = 0;  // bytes kept at most
   bool end = false;         // keep its last bytes rather than its first
+  // Of several entries by that path in an archive, which one (0 the first): the last, as
+  // extracting the archive would leave it.
+  std::size_t copy = 0;
 };
 
 // How far a walk goes inside one source, and into folders.
@@ -59,7 +62,8 @@ class ReturnedSource {
   virtual void walk(const std::function<bool(const SourceEntry&)>& seen,
                     std::vector<std::string>& notes) = 0;
 
-  // The files at these paths, read as wanted; a file not there has a problem.
+  // The files at these paths, read as wanted; a file not there, and an entry that is no file (a
+  // link, a folder, a device), has a problem.
   virtual std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) = 0;
 
   // The archive at path, as a source of its own; nullptr with a problem when it cannot be opened.
