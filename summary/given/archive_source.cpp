@@ -78,39 +78,6 @@ la_ssize_t readFeed(archive* /*handle*/, void* data, const void** buffer) {
   return static_cast<la_ssize_t>(feed.buffer.size());
 }
 
-// A compressed stream (a .tar.gz) is inflated by a reader of its own, and the archive read from
-// what it gives, so that the bound counts bytes as they inflate: one read of compressed input
-// can inflate to gigabytes (bzip2, xz).
-struct Inflated {
-  archive* inflater = nullptr;
-  std::uintmax_t bytes = 0;
-  std::array<char, kChunk> buffer{};
-  std::string problem;  // why it stopped: the bound, or the stream's own error
-  bool overBound = false;
-};
-
-la_ssize_t readInflated(archive* handle, void* data, const void** buffer) {
-  auto& inflated = *static_cast<Inflated*>(data);
-  const la_ssize_t got =
-      archive_read_data(inflated.inflater, inflated.buffer.data(), inflated.buffer.size());
-  if (got < 0) {
-    const char* text = archive_error_string(inflated.inflater);
-    inflated.problem = text ? TavrinDesk::validUtf8(text) : "an unknown error";
-    archive_set_error(handle, EIO, "%s", inflated.problem.c_str());
-    return ARCHIVE_FATAL;
-  }
-  inflated.bytes += static_cast<std::uintmax_t>(got);
-  if (inflated.bytes > kStreamBound) {
-    inflated.overBound = true;
-    inflated.problem =
-        "its compressed stream inflates to more than " + std::to_string(kStreamBound) + " bytes";
-    archive_set_error(handle, EFBIG, "%s", inflated.problem.c_str());
-    return ARCHIVE_FATAL;
-  }
-  *buffer = inflated.buffer.data();
-  return got;
-}
-
 la_int64_t seekFeed(archive* /*handle*/, void* data, la_int64_t offset, int whence) {
   auto& feed = *static_cast<Feed*>(data);
   const auto size = static_cast<la_int64_t>(feed.bytes->size());
@@ -151,58 +118,57 @@ class OpenArchive {
                                archive_read_support_format_rar, archive_read_support_format_rar5}) {
       if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks an archive format";
     }
-    if (!problem_.empty()) return;
-    if (openInflater()) {
-      inflated_.inflater = inflater_.get();
-      archive_read_set_read_callback(a, readInflated);
-      archive_read_set_callback_data(a, &inflated_);
-    } else {
-      archive_read_set_read_callback(a, readFeed);
-      archive_read_set_seek_callback(a, seekFeed);
-      archive_read_set_skip_callback(a, skipFeed);
-      archive_read_set_callback_data(a, &feed_);
+    for (const auto support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
+                               archive_read_support_filter_xz}) {
+      if (support(a) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
     }
+    if (!problem_.empty()) return;
+    archive_read_set_read_callback(a, readFeed);
+    archive_read_set_seek_callback(a, seekFeed);
+    archive_read_set_skip_callback(a, skipFeed);
+    archive_read_set_callback_data(a, &feed_);
     if (archive_read_open1(a) != ARCHIVE_OK) problem_ = errorOf();
   }
 
   archive* get() const { return handle_.get(); }
   const std::string& problem() const { return problem_; }
-  bool overBound() const { return inflated_.overBound; }
-  // libarchive's words, or the stream's own when inflating it stopped the reading.
+  bool overBound() const { return !overBound_.empty(); }
+  // libarchive's words, or the bound's when it stopped the reading.
   std::string errorOf() const {
-    if (!inflated_.problem.empty()) return inflated_.problem;
+    if (overBound()) return overBound_;
     const char* text = archive_error_string(handle_.get());
     return text ? TavrinDesk::validUtf8(text) : std::string("an unknown error");
   }
 
- private:
-  // True when the bytes are a compressed stream: then the inflater gives what it holds.
-  bool openInflater() {
-    inflater_.reset(archive_read_new());
-    archive* inflater = inflater_.get();
-    if (!inflater) throw std::bad_alloc();
-    for (const auto support : {archive_read_support_filter_gzip, archive_read_support_filter_bzip2,
-                               archive_read_support_filter_xz, archive_read_support_format_raw}) {
-      if (support(inflater) != ARCHIVE_OK) problem_ = "this reader lacks a decompressor";
-    }
-    rawFeed_ = std::make_unique<Feed>();
-    rawFeed_->bytes = feed_.bytes;
-    archive_read_set_read_callback(inflater, readFeed);
-    archive_read_set_callback_data(inflater, rawFeed_.get());
-    archive_entry* entry = nullptr;
-    const bool compressed = problem_.empty() && archive_read_open1(inflater) == ARCHIVE_OK &&
-                            archive_read_next_header(inflater, &entry) == ARCHIVE_OK &&
-                            archive_filter_count(inflater) > 1;
-    if (!compressed) inflater_.reset();
-    return compressed;
+  // False once a compressed stream around the archive (a .tar.gz) inflated past its bound.
+  bool withinStream() {
+    if (archive_filter_count(handle_.get()) > 1 &&
+        static_cast<std::uintmax_t>(archive_filter_bytes(handle_.get(), 0)) > kStreamBound)
+      overBound_ =
+          "its compressed stream inflates to more than " + std::to_string(kStreamBound) + " bytes";
+    return !overBound();
   }
 
+  // Passes the current entry's bytes. Inside a compressed stream they are read block by block,
+  // as they inflate, so that the bound holds: libarchive's own skipping inflates them all the
+  // same, and one read of compressed input can inflate to gigabytes (bzip2, xz). False when the
+  // bound was reached (or the bytes are damaged: the next header says so).
+  bool pass() {
+    if (archive_filter_count(handle_.get()) <= 1) return true;
+    for (;;) {
+      const void* block = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      if (!withinStream()) return false;
+      if (archive_read_data_block(handle_.get(), &block, &size, &offset) != ARCHIVE_OK) return true;
+    }
+  }
+
+ private:
+  ArchiveHandle handle_;
   Feed feed_;
-  std::unique_ptr<Feed> rawFeed_;  // the inflater's
-  ArchiveHandle inflater_;
-  Inflated inflated_;
-  ArchiveHandle handle_;  // freed first, as it reads through the others
   std::string problem_;
+  std::string overBound_;
 };
 
 // The entry's path split into its parts; nothing when it leads out of the archive (`..`, a
@@ -333,7 +299,7 @@ class EntryKeeper {
 // Reads the current entry as wanted; its stored bytes may inflate to kInflateFactor times what
 // is kept, its holes (of a sparse entry) are not counted. declared: the size the entry says it
 // has, when it says one.
-EntryRead readEntry(const OpenArchive& open, const EntryWant& want,
+EntryRead readEntry(OpenArchive& open, const EntryWant& want,
                     std::optional<std::uintmax_t> declared) {
   EntryKeeper keeper(want);
   const std::uintmax_t limit = kInflateFactor * want.keep;
@@ -344,7 +310,7 @@ EntryRead readEntry(const OpenArchive& open, const EntryWant& want,
     la_int64_t offset = 0;
     const int got = archive_read_data_block(open.get(), &block, &size, &offset);
     if (got == ARCHIVE_EOF) break;
-    if (got != ARCHIVE_OK) {
+    if (got != ARCHIVE_OK || !open.withinStream()) {
       EntryRead failed;
       failed.problem = problemOf(open);
       return failed;
@@ -397,7 +363,7 @@ class ArchiveSource final : public ReturnedSource {
 
   void walk(const std::function<bool(const SourceEntry&)>& seen,
             std::vector<std::string>& notes) override {
-    const OpenArchive open(*bytes_);
+    OpenArchive open(*bytes_);
     if (!open.problem().empty()) {
       notes.push_back(name() + " cannot be read: " + open.problem());
       return;
@@ -410,7 +376,8 @@ class ArchiveSource final : public ReturnedSource {
     std::string last;
     archive_entry* entry = nullptr;
     for (;;) {
-      const int result = archive_read_next_header(open.get(), &entry);
+      const int result = entries > 0 && !open.pass() ? ARCHIVE_FATAL
+                                                     : archive_read_next_header(open.get(), &entry);
       if (result == ARCHIVE_EOF) break;
       if (result == ARCHIVE_FATAL) {
         notes.push_back(endNote(open, entries, last));
@@ -442,11 +409,12 @@ class ArchiveSource final : public ReturnedSource {
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {
     std::map<std::string, EntryRead> result;
     std::map<std::string, std::size_t> copies;  // of each wanted path, entries passed
-    const OpenArchive open(*bytes_);
+    OpenArchive open(*bytes_);
     std::string missing = open.problem();
     archive_entry* entry = nullptr;
-    while (missing.empty() && result.size() < wanted.size()) {
-      const int got = archive_read_next_header(open.get(), &entry);
+    for (bool first = true; missing.empty() && result.size() < wanted.size(); first = false) {
+      const int got =
+          !first && !open.pass() ? ARCHIVE_FATAL : archive_read_next_header(open.get(), &entry);
       if (got == ARCHIVE_EOF) break;
       if (got == ARCHIVE_FATAL) {
         missing = open.overBound()
