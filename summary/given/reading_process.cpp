@@ -27,8 +27,13 @@ std::string seconds(std::chrono::milliseconds time) {
 }
 
 // What reading could not do, for support: what it was reading, and what stopped it.
-std::string boundNote(const ReadProgress& progress, const std::string& stopped) {
-  if (progress.reading.empty()) return "what was given could not be read " + stopped;
+std::string boundNote(const ReadProgress& progress, const std::filesystem::path& given,
+                      const std::string& stopped) {
+  if (progress.reading.empty()) {
+    const std::u8string name = given.filename().u8string();
+    return "what was given (" + std::string(name.begin(), name.end()) + ") could not be read " +
+           stopped;
+  }
   std::string note = progress.reading + " could not be read " + stopped;
   if (!progress.entry.empty())
     note += "; what it holds after its entry " + progress.entry + " was not read";
@@ -107,7 +112,7 @@ ReadEnd ReadingProcess::read(const std::filesystem::path& given, std::uintmax_t 
                       bounds_.resident};
   Attempt first;
   if (attempt(request, bounds_.cpu, onSet, first)) return std::move(*first.end);
-  const std::string note = boundNote(first.progress, first.stopped);
+  const std::string note = boundNote(first.progress, given, first.stopped);
   ReadEnd end;
   // Ended in its walk: what it had walked is read again, without looking further.
   if (first.sets == 0 && !first.progress.entry.empty() && first.progress.entries > 0) {

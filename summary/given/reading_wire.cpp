@@ -62,10 +62,10 @@ void writePayload(const WireMessage& message, Writer& writer) {
   } else if (const auto* set = std::get_if<ReturnedFolder>(&message)) {
     writer.text(set->where);
     writer.texts(set->found);
-    writer.maybe(set->log);
     writer.maybe(set->connections);
     writer.texts(set->notes);
     writer.flag(set->logUnreadable);
+    writer.maybe(set->log);  // last, so that the reader can take it without a copy
   } else {
     const auto& end = std::get<ReadEnd>(message);
     writer.texts(end.notes);
@@ -112,6 +112,7 @@ class Reader {
     return text();
   }
   bool good() const { return !bad_ && rest_.empty(); }
+  std::size_t left() const { return rest_.size(); }
 
  private:
   std::uint64_t fail() {
@@ -124,7 +125,9 @@ class Reader {
   bool bad_ = false;
 };
 
-std::optional<WireMessage> readPayload(Kind kind, std::string_view payload) {
+// whole: the bytes the payload ends, when they hold nothing else after it: its last text is taken
+// from them rather than copied (a log of 64 MiB is not held twice).
+std::optional<WireMessage> readPayload(Kind kind, std::string_view payload, std::string* whole) {
   Reader reader(payload);
   WireMessage message;
   switch (kind) {
@@ -150,10 +153,20 @@ std::optional<WireMessage> readPayload(Kind kind, std::string_view payload) {
       ReturnedFolder set;
       set.where = reader.text();
       set.found = reader.texts();
-      set.log = reader.maybe();
       set.connections = reader.maybe();
       set.notes = reader.texts();
       set.logUnreadable = reader.flag();
+      if (whole != nullptr && reader.left() > 9 &&
+          payload[payload.size() - reader.left()] == '\1') {
+        reader.flag();
+        const std::uint64_t size = reader.number();
+        if (size != reader.left()) return std::nullopt;
+        whole->erase(0, whole->size() - static_cast<std::size_t>(size));
+        set.log = std::move(*whole);
+        whole->clear();
+        return set;
+      }
+      set.log = reader.maybe();
       message = std::move(set);
       break;
     }
@@ -174,6 +187,9 @@ std::optional<WireMessage> readPayload(Kind kind, std::string_view payload) {
 }
 
 constexpr std::size_t kHeader = 9;
+// A message is at most the two files a set is read with and its texts: a length beyond is no
+// message of this form, and is never reserved.
+constexpr std::uint64_t kLargestMessage = 2 * kFileBound + (std::uint64_t{16} << 20U);
 
 }  // namespace
 
@@ -198,15 +214,27 @@ std::optional<WireMessage> WireDecoder::next() {
   const std::string_view header = std::string_view(pending_).substr(taken_, kHeader);
   Reader sizeReader(header.substr(1));
   const std::uint64_t size = sizeReader.number();
-  if (size > pending_.size() - taken_ - kHeader) return std::nullopt;
+  if (size > kLargestMessage) {
+    broken_ = true;
+    return std::nullopt;
+  }
+  if (size > pending_.size() - taken_ - kHeader) {
+    pending_.reserve(taken_ + kHeader + static_cast<std::size_t>(size));  // grown once
+    return std::nullopt;
+  }
   const auto kind = static_cast<Kind>(header.front());
-  auto message = readPayload(
-      kind, std::string_view(pending_).substr(taken_ + kHeader, static_cast<std::size_t>(size)));
+  const auto end = taken_ + kHeader + static_cast<std::size_t>(size);
+  const std::string_view payload =
+      std::string_view(pending_).substr(taken_ + kHeader, static_cast<std::size_t>(size));
+  // A set's log, its last field, is taken from the bytes when nothing else is pending.
+  const bool takeLog = kind == Kind::set && taken_ == 0 && end == pending_.size();
+  auto message = readPayload(kind, payload, takeLog ? &pending_ : nullptr);
   if (!message) {
     broken_ = true;
     return std::nullopt;
   }
-  taken_ += kHeader + static_cast<std::size_t>(size);
+  if (takeLog && pending_.empty()) return message;
+  taken_ = end;
   if (taken_ == pending_.size() || taken_ > pending_.size() / 2) {
     pending_.erase(0, taken_);  // what was taken is dropped, so that the bytes do not pile up
     taken_ = 0;
