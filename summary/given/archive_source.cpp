@@ -18,9 +18,9 @@
 namespace DiagnosticSummary {
 namespace {
 
-// Bytes one entry may inflate to, in multiples of what is kept of it: enough for a log a few
-// times the bound, far too few for a bomb to cost time.
-constexpr std::uintmax_t kInflateFactor = 8;
+// Bytes one entry may inflate to, in multiples of what is kept of it (512 MiB): enough for a log
+// many times the bound, far too few for a bomb to cost time.
+constexpr std::uintmax_t kInflateFactor = 32;
 // Bytes a compressed stream (a .tar.gz) may inflate to while its entries are walked or skipped.
 constexpr std::uintmax_t kStreamBound = std::uintmax_t{512} * 1024U * 1024U;
 constexpr std::size_t kChunk = std::size_t{64} * 1024U;
@@ -227,8 +227,12 @@ std::string problemOf(const OpenArchive& open) {
 // bytes as a ring.
 class EntryKeeper {
  public:
-  explicit EntryKeeper(const EntryWant& want)
-      : want_(want), capacity_(static_cast<std::size_t>(want.keep)) {}
+  // declared: the size the entry says it has; what is kept is reserved once, as growing it by
+  // doubling would take twice the bound.
+  EntryKeeper(const EntryWant& want, std::optional<std::uintmax_t> declared)
+      : want_(want), capacity_(static_cast<std::size_t>(want.keep)) {
+    result_.bytes.reserve(static_cast<std::size_t>(std::min(declared.value_or(0), want.keep)));
+  }
 
   // False once the rest is not wanted.
   bool take(std::string_view bytes) {
@@ -301,7 +305,7 @@ class EntryKeeper {
 // has, when it says one.
 EntryRead readEntry(OpenArchive& open, const EntryWant& want,
                     std::optional<std::uintmax_t> declared) {
-  EntryKeeper keeper(want);
+  EntryKeeper keeper(want, declared);
   const std::uintmax_t limit = kInflateFactor * want.keep;
   std::uintmax_t inflated = 0;
   for (;;) {

@@ -126,7 +126,7 @@ class Reader {
 };
 
 // whole: the bytes the payload ends, when they hold nothing else after it: its last text is taken
-// from them rather than copied (a log of 64 MiB is not held twice).
+// from them rather than copied (a log at the file bound is not held twice).
 std::optional<WireMessage> readPayload(Kind kind, std::string_view payload, std::string* whole) {
   Reader reader(payload);
   WireMessage message;

@@ -393,7 +393,7 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
        {"DiagnosticApp.log in the zip cannot be read: it is encrypted"}},
       {"bomb.zip",
        4096,
-       {"DiagnosticApp.log in the zip cannot be read: it inflates to more than 32784 bytes"}},
+       {"DiagnosticApp.log in the zip cannot be read: it inflates to more than 131136 bytes"}},
       {"damaged.zip",
        kFileBound,
        {"DiagnosticApp.log in the zip cannot be read: the archive is damaged (ZIP decompression "
