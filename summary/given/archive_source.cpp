@@ -210,8 +210,8 @@ std::string entryName(archive_entry* entry) {
 
 // Why an entry's bytes could not be read, from libarchive's words.
 std::string problemOf(const OpenArchive& open) {
+  if (open.overBound()) return open.errorOf();
   const std::string text = open.errorOf();
-  if (open.overBound()) return text;
   if (text.find("Truncated") != std::string::npos || text.find("truncated") != std::string::npos)
     return "the archive is cut short within it (" + text + ")";
   if (text.find("CRC") != std::string::npos || text.find("checksum") != std::string::npos)
@@ -412,11 +412,37 @@ class ArchiveSource final : public ReturnedSource {
 
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {
     std::map<std::string, EntryRead> result;
+    readEach(wanted,
+             [&](const std::string& path, EntryRead read) { result[path] = std::move(read); });
+    return result;
+  }
+
+  std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) override {
+    auto read = this->read({{path, {kFileBound, false}}});
+    return opened(path, std::move(read[path]), problem);
+  }
+
+  void openEach(const std::vector<std::string>& paths, const Opened& opened) override {
+    std::map<std::string, EntryWant> wanted;
+    for (const auto& path : paths) wanted[path] = {kFileBound, false};
+    readEach(wanted, [&](const std::string& path, EntryRead read) {
+      std::string problem;
+      auto source = this->opened(path, std::move(read), problem);
+      opened(path, std::move(source), problem);
+    });
+  }
+
+ private:
+  // The files at these paths, read as wanted, each handed to done as it is read, in one pass;
+  // those not there (or not reached) after it, with a problem.
+  void readEach(const std::map<std::string, EntryWant>& wanted,
+                const std::function<void(const std::string&, EntryRead)>& done) {
+    std::set<std::string> read;
     std::map<std::string, std::size_t> copies;  // of each wanted path, entries passed
     OpenArchive open(*bytes_);
     std::string missing = open.problem();
     archive_entry* entry = nullptr;
-    for (bool first = true; missing.empty() && result.size() < wanted.size(); first = false) {
+    for (bool first = true; missing.empty() && read.size() < wanted.size(); first = false) {
       const int got =
           !first && !open.pass() ? ARCHIVE_FATAL : archive_read_next_header(open.get(), &entry);
       if (got == ARCHIVE_EOF) break;
@@ -430,37 +456,40 @@ class ArchiveSource final : public ReturnedSource {
       const auto place = placeOf(entryName(entry), escapes);
       if (!place) continue;
       const auto want = wanted.find(*place);
-      if (want == wanted.end() || result.count(*place) != 0) continue;
+      if (want == wanted.end() || read.count(*place) != 0) continue;
       if (copies[*place]++ != want->second.copy) continue;
       const auto type = archive_entry_filetype(entry);
+      EntryRead result;
       if (got == ARCHIVE_FAILED) {
-        result[*place].problem = problemOf(open);
+        result.problem = problemOf(open);
       } else if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
-        result[*place].problem = kNotFollowed;
+        result.problem = kNotFollowed;
       } else if (type == AE_IFDIR) {
-        result[*place].problem = kAFolder;
+        result.problem = kAFolder;
       } else if (type != AE_IFREG) {
-        result[*place].problem = kNotRegular;
+        result.problem = kNotRegular;
       } else if (archive_entry_is_data_encrypted(entry) != 0) {
-        result[*place].problem = "it is encrypted";
+        result.problem = "it is encrypted";
       } else {
         std::optional<std::uintmax_t> declared;
         if (archive_entry_size_is_set(entry) != 0 && archive_entry_size(entry) >= 0)
           declared = static_cast<std::uintmax_t>(archive_entry_size(entry));
-        result[*place] = readEntry(open, want->second, declared);
+        result = readEntry(open, want->second, declared);
       }
+      read.insert(*place);
+      done(*place, std::move(result));
     }
     for (const auto& [path, want] : wanted) {
-      if (result.count(path) == 0)
-        result[path].problem = missing.empty() ? "not in the archive" : missing;
+      if (read.count(path) != 0) continue;
+      EntryRead result;
+      result.problem = missing.empty() ? "not in the archive" : missing;
+      done(path, std::move(result));
     }
-    return result;
   }
 
-  std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) override {
-    // An archive inside is held in memory while it is read, within the bound of one file.
-    auto read = this->read({{path, {kFileBound, false}}});
-    EntryRead& inner = read[path];
+  // An archive inside, held in memory while it is read, within the bound of one file.
+  static std::unique_ptr<ReturnedSource> opened(const std::string& path, EntryRead inner,
+                                                std::string& problem) {
     if (inner.problem.empty() && inner.more)
       inner.problem = "it is larger than " + std::to_string(kFileBound) + " bytes";
     if (!inner.problem.empty()) {
@@ -470,7 +499,6 @@ class ArchiveSource final : public ReturnedSource {
     return openArchiveBytes(path, std::move(inner.bytes), problem);
   }
 
- private:
   static std::size_t depthOf(const std::string& path) {
     return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
   }

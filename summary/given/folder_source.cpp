@@ -65,6 +65,14 @@ class FolderSource final : public ReturnedSource {
     return openArchiveFile(pathOf(root_, path), problem);
   }
 
+  void openEach(const std::vector<std::string>& paths, const Opened& opened) override {
+    for (const auto& path : paths) {
+      std::string problem;
+      auto source = open(path, problem);
+      opened(path, std::move(source), problem);
+    }
+  }
+
  private:
   struct Walk {
     const std::function<bool(const SourceEntry&)>& seen;

@@ -59,6 +59,7 @@ ReadingChild::ReadingChild(const std::filesystem::path& program,
   std::vector<std::string> words{program.string()};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const rlimit space{limits.addressSpace, limits.addressSpace};

@@ -37,8 +37,8 @@ TEST(ReadingProcess, GivesWhatIsReadHere) {
   for (const char* name : {"greeting", "three-runs", "netstat-german", "greeting"}) {
     const auto given = kRecordedFolders / name;
     std::vector<ReturnedFolder> here;
-    const ReadEnd hereEnd =
-        readHere(given, kFileBound, SIZE_MAX, [&](ReturnedFolder set) { here.push_back(set); });
+    const ReadEnd hereEnd = readHere(given, kFileBound, SIZE_MAX,
+                                     [&](ReturnedFolder set) { here.push_back(std::move(set)); });
     const Read there = readIn(process, given);
     ASSERT_EQ(there.sets.size(), here.size()) << name;
     for (std::size_t i = 0; i < here.size(); ++i) {

@@ -93,21 +93,23 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
 
   std::size_t deeper = 0;
   std::string firstDeeper;
+  std::vector<std::string> toOpen;
+  bool overBound = false;
   for (const auto& path : archives) {
-    auto inner = chain;
-    inner.push_back(path);
     if (levels >= kArchiveLevels) {
       if (deeper++ == 0) firstDeeper = path;
       continue;
     }
-    if (archivesOpened_ >= kArchiveBound) {
-      notes_.push_back("more than " + std::to_string(kArchiveBound) +
-                       " archives were given; the rest were not opened");
-      return;
+    if (archivesOpened_ + toOpen.size() >= kArchiveBound) {
+      overBound = true;
+      break;
     }
-    ++archivesOpened_;
-    std::string problem;
-    const auto opened = source.open(path, problem);
+    toOpen.push_back(path);
+  }
+  archivesOpened_ += toOpen.size();
+  // All in one pass: inside a solid 7z block each is reached once, not from the block's start.
+  source.openEach(toOpen, [&](const std::string& path, std::unique_ptr<ReturnedSource> opened,
+                              const std::string& problem) {
     if (!opened) {
       std::string note = "the archive ";
       note += path;
@@ -116,10 +118,17 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
       note += " cannot be read: ";
       note += problem;
       notes_.push_back(std::move(note));
-      continue;
+      return;
     }
+    auto inner = chain;
+    inner.push_back(path);
     sourceNames_[inner] = opened->name() + " inside " + sourceNames_.at(chain);
     catalog(*opened, inner, levels + 1);
+  });
+  if (overBound) {
+    notes_.push_back("more than " + std::to_string(kArchiveBound) +
+                     " archives were given; the rest were not opened");
+    return;
   }
   if (deeper > 0)
     notes_.push_back(

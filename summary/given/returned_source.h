@@ -68,6 +68,13 @@ class ReturnedSource {
 
   // The archive at path, as a source of its own; nullptr with a problem when it cannot be opened.
   virtual std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) = 0;
+
+  // The archives at these paths, each opened as by open() and handed to opened in turn, in one
+  // pass: inside a solid 7z block each is reached once, not from the block's start. One at a
+  // time is held.
+  using Opened = std::function<void(const std::string& path, std::unique_ptr<ReturnedSource>,
+                                    const std::string& problem)>;
+  virtual void openEach(const std::vector<std::string>& paths, const Opened& opened) = 0;
 };
 
 // Whether a file name (any case) is one of the archive kinds the reader opens: .zip, .7z, .rar,
