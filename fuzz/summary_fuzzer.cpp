@@ -1,6 +1,8 @@
 // The reader takes whatever a customer sends back: the input is a DiagnosticApp.log (and the same
-// bytes as a netstat2.log). Reading it and making its findings never crashes, and both reports
-// are valid UTF-8 without a raw control character (C0, DEL, C1) but the line ends.
+// bytes as a netstat2.log), and it is also an archive (zip, 7z, tar with each compressor, rar)
+// whose entries are walked and whose log is read as the reader reads it. Reading it and making
+// its findings never crashes, and both reports are valid UTF-8 without a raw control character
+// (C0, DEL, C1) but the line ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "decide/findings.h"
 #include "decide/folder_summary.h"
+#include "given/returned_source.h"
 #include "read/netstat_ports.h"
 #include "read/returned_log.h"
 #include "show/summary_report.h"
@@ -34,11 +37,36 @@ bool holdsRawControl(std::string_view text) {
   }
   return false;
 }
+
+// The input as an archive: its entries walked (a few thousand at most), then its log read, as
+// the reader reads a set; the log's bytes, or the input itself when it is no archive.
+std::string asArchive(std::string_view input) {
+  using namespace DiagnosticSummary;
+  std::string problem;
+  const auto source = openArchiveBytes("given.zip", std::string(input), problem);
+  if (!source) return std::string(input);
+  std::vector<std::string> notes;
+  std::string log;
+  std::size_t entries = 0;
+  source->walk(
+      [&](const SourceEntry& entry) {
+        require(!entry.path.empty() && entry.path.front() != '/', "an entry's path leads out");
+        if (log.empty() && !entry.folder && entry.path.size() >= 17 &&
+            entry.path.compare(entry.path.size() - 17, 17, "DiagnosticApp.log") == 0)
+          log = entry.path;
+        return ++entries < 4096;
+      },
+      notes);
+  if (log.empty()) return std::string(input);
+  auto read = source->read({{log, {std::uintmax_t{1} << 20U, true}}});
+  return std::move(read[log].bytes);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace DiagnosticSummary;
-  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::string read = asArchive(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::string_view input(read);
   const AskedPorts asked{49611, 49612};
   FolderSummary summary;
   summary.filesFound = {"DiagnosticApp.log", "netstat2.log"};

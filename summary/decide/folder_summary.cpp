@@ -1,10 +1,12 @@
 #include "decide/folder_summary.h"
 
 #include <system_error>
+#include <utility>
 
 #include "decide/chosen_copies.h"
 #include "decide/findings.h"
 #include "diagnosticlog/log_texts.h"
+#include "given/reading_service.h"
 #include "given/returned_file.h"
 #include "given/returned_source.h"
 #include "read/netstat_text.h"
@@ -53,8 +55,7 @@ void noteClockChanges(const std::vector<Run>& runs, std::vector<std::string>& no
   }
 }
 
-FolderSummary summarizeSet(const ReturnedSets& sets, std::size_t index, const AskedPorts& asked) {
-  ReturnedFolder returned = sets.read(index);
+FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   FolderSummary summary;
   summary.where = std::move(returned.where);
   summary.path = std::move(returned.path);
@@ -63,8 +64,13 @@ FolderSummary summarizeSet(const ReturnedSets& sets, std::size_t index, const As
   summary.notes = std::move(returned.notes);
   if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
-  const CopyReader readCopy = [&](std::string_view file, std::size_t copy) {
-    return sets.readCopy(index, file, copy, summary.notes);
+  // The later copies were read with the first (returned_folder.h); each is taken once.
+  const CopyReader readCopy = [&](std::string_view file,
+                                  std::size_t copy) -> std::optional<std::string> {
+    auto& others =
+        file == Texts::kLogFileName.utf8() ? returned.otherLogs : returned.otherConnections;
+    if (copy == 0 || copy > others.size()) return std::nullopt;
+    return std::exchange(others[copy - 1], std::nullopt);
   };
   summary.log = chosenLog(returned, readCopy, summary.logUnreadable, summary.notes);
   returned.log.reset();  // what the report shows is in the runs now
@@ -109,22 +115,31 @@ std::string newestStart(const FolderSummary& summary) {
 
 std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
                                          const AskedPorts& asked, std::uintmax_t fileBound) {
-  const ReturnedSets sets(given, fileBound);
+  return summarizeSets(
+      [&](const std::function<void(ReturnedFolder)>& onSet) {
+        return readHere(given, fileBound, SIZE_MAX, onSet);
+      },
+      asked);
+}
+
+std::vector<FolderSummary> summarizeSets(const ReadGiven& readGiven, const AskedPorts& asked) {
   std::vector<FolderSummary> summaries;
-  for (std::size_t i = 0; i < sets.size(); ++i) summaries.push_back(summarizeSet(sets, i, asked));
+  const ReadEnd sets = readGiven(
+      [&](ReturnedFolder set) { summaries.push_back(summarizeSet(std::move(set), asked)); });
+  if (sets.unreadable) throw FolderUnreadable(*sets.unreadable);
   std::stable_sort(summaries.begin(), summaries.end(),
                    [](const FolderSummary& a, const FolderSummary& b) {
                      return newestStart(a) > newestStart(b);
                    });
   if (summaries.empty()) {
     FolderSummary none;
-    none.givenEmpty = sets.empty();
-    if (!sets.empty()) none.notes.push_back(sets.contents());
+    none.givenEmpty = sets.empty;
+    if (!sets.contents.empty()) none.notes.push_back(sets.contents);
     none.findings = findingsOf(none, asked);
     summaries.push_back(std::move(none));
   }
   auto& first = summaries.front().notes;
-  first.insert(first.end(), sets.notes().begin(), sets.notes().end());
+  first.insert(first.end(), sets.notes.begin(), sets.notes.end());
   if (summaries.size() > 1)
     first.push_back(std::to_string(summaries.size()) +
                     " sets of the tool's files were found; each is reported, the set with the "

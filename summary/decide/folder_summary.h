@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "decide/asked_ports.h"
 #include "decide/replies.h"
+#include "given/reading_wire.h"
 #include "given/returned_folder.h"
 #include "read/netstat_ports.h"
 #include "read/returned_log.h"
@@ -45,6 +47,11 @@ struct FolderSummary {
 std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
                                          const AskedPorts& asked,
                                          std::uintmax_t fileBound = kFileBound);
+
+// The same, of what a reading of the first stage gives (here or in a reading process): each set
+// handed to onSet as it is read, summarized then, so that one set's bytes are held at a time.
+using ReadGiven = std::function<ReadEnd(const std::function<void(ReturnedFolder)>& onSet)>;
+std::vector<FolderSummary> summarizeSets(const ReadGiven& readGiven, const AskedPorts& asked);
 
 // The option a probe of the run was made for: the first of two blocks is the sub port's, the
 // second the req port's; a lone block is the one whose logged port support asked for.

@@ -15,6 +15,7 @@
 #include "show/summary_app.h"
 #include "tavrin/testing/temp_folder.h"
 #include "tavrin/text_conversion.h"
+#include "testing/test_archives.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -22,7 +23,8 @@ namespace {
 using TavrinDesk::testing::TempFolder;
 using TavrinDesk::testing::writeFile;
 
-const std::filesystem::path kRecordedFolders = DIAGNOSTICSUMMARY_FOLDERS;
+using Testing::appendBytes;
+using Testing::kRecordedFolders;
 
 struct NamedEntry {
   std::string name;  // the bytes stored
@@ -97,11 +99,6 @@ std::string zipOf(const std::vector<NamedEntry>& entries, const ZipNames& names)
   put(out, at, 4);
   put(out, 0, 2);
   return out;
-}
-
-la_ssize_t appendBytes(archive* /*handle*/, void* data, const void* buffer, size_t length) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
-  return static_cast<la_ssize_t>(length);
 }
 
 // A 7z of entries named in UTF-8: its names are UTF-16.

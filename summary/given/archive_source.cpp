@@ -21,9 +21,9 @@
 namespace DiagnosticSummary {
 namespace {
 
-// Bytes one entry may inflate to, in multiples of what is kept of it: enough for a log a few
-// times the bound, far too few for a bomb to cost time.
-constexpr std::uintmax_t kInflateFactor = 8;
+// Bytes one entry may inflate to, in multiples of what is kept of it (512 MiB): enough for a log
+// many times the bound, far too few for a bomb to cost time.
+constexpr std::uintmax_t kInflateFactor = 32;
 // Bytes a compressed stream (a .tar.gz) may inflate to while its entries are walked or skipped.
 constexpr std::uintmax_t kStreamBound = std::uintmax_t{512} * 1024U * 1024U;
 constexpr std::size_t kChunk = std::size_t{64} * 1024U;
@@ -68,7 +68,7 @@ class MemoryBytes final : public ArchiveBytes {
 // the bytes stored, for those that failed.
 enum class Names { declared, stored };
 
-// libarchive reads through these; the stream bound is checked each time it asks for more.
+// libarchive reads the archive's own bytes through these.
 struct Feed {
   const ArchiveBytes* bytes = nullptr;
   std::uintmax_t at = 0;
@@ -76,20 +76,10 @@ struct Feed {
   // the reading goes on in order, so that many small entries do not each cost a large read.
   std::size_t chunk = kFirstChunk;
   std::string buffer;
-  bool overBound = false;
 };
 
-la_ssize_t readFeed(archive* handle, void* data, const void** buffer) {
+la_ssize_t readFeed(archive* /*handle*/, void* data, const void** buffer) {
   auto& feed = *static_cast<Feed*>(data);
-  // Only a compressed stream around the archive can inflate without bound while entries are
-  // skipped; the archive's own entries are bounded where they are read.
-  if (archive_filter_count(handle) > 1 &&
-      static_cast<std::uintmax_t>(archive_filter_bytes(handle, 0)) > kStreamBound) {
-    feed.overBound = true;
-    archive_set_error(handle, EFBIG, "it inflates to more than %llu bytes",
-                      static_cast<unsigned long long>(kStreamBound));
-    return ARCHIVE_FATAL;
-  }
   feed.buffer = feed.bytes->read(feed.at, feed.chunk);
   feed.chunk = std::min(feed.chunk * 2, kChunk * 16);
   feed.at += feed.buffer.size();
@@ -156,10 +146,36 @@ class OpenArchive {
 
   archive* get() const { return handle_.get(); }
   const std::string& problem() const { return problem_; }
-  bool overBound() const { return feed_.overBound; }
+  bool overBound() const { return !overBound_.empty(); }
+  // libarchive's words, or the bound's when it stopped the reading.
   std::string errorOf() const {
+    if (overBound()) return overBound_;
     const char* text = archive_error_string(handle_.get());
     return text ? TavrinDesk::validUtf8(text) : std::string("an unknown error");
+  }
+
+  // False once a compressed stream around the archive (a .tar.gz) inflated past its bound.
+  bool withinStream() {
+    if (archive_filter_count(handle_.get()) > 1 &&
+        static_cast<std::uintmax_t>(archive_filter_bytes(handle_.get(), 0)) > kStreamBound)
+      overBound_ =
+          "its compressed stream inflates to more than " + std::to_string(kStreamBound) + " bytes";
+    return !overBound();
+  }
+
+  // Passes the current entry's bytes. Inside a compressed stream they are read block by block,
+  // as they inflate, so that the bound holds: libarchive's own skipping inflates them all the
+  // same, and one read of compressed input can inflate to gigabytes (bzip2, xz). False when the
+  // bound was reached (or the bytes are damaged: the next header says so).
+  bool pass() {
+    if (archive_filter_count(handle_.get()) <= 1) return true;
+    for (;;) {
+      const void* block = nullptr;
+      std::size_t size = 0;
+      la_int64_t offset = 0;
+      if (!withinStream()) return false;
+      if (archive_read_data_block(handle_.get(), &block, &size, &offset) != ARCHIVE_OK) return true;
+    }
   }
 
  private:
@@ -167,6 +183,7 @@ class OpenArchive {
   ArchiveHandle handle_;
   Feed feed_;
   std::string problem_;
+  std::string overBound_;
 };
 
 // The entry's path split into its parts; nothing when it leads out of the archive (`..`, a
@@ -268,6 +285,7 @@ std::string entryName(archive_entry* entry, StoredNames& stored, std::size_t ind
 
 // Why an entry's bytes could not be read, from libarchive's words.
 std::string problemOf(const OpenArchive& open) {
+  if (open.overBound()) return open.errorOf();
   const std::string text = open.errorOf();
   if (text.find("Truncated") != std::string::npos || text.find("truncated") != std::string::npos)
     return "the archive is cut short within it (" + text + ")";
@@ -280,53 +298,119 @@ std::string problemOf(const OpenArchive& open) {
   return "the archive is damaged (" + text + ")";
 }
 
-// Reads the current entry: its first keep bytes, or its last keep bytes as a ring.
-// declared: the size the entry says it has, when it says one.
-EntryRead readEntry(const OpenArchive& open, const EntryWant& want,
-                    std::optional<std::uintmax_t> declared) {
-  EntryRead result;
-  const std::uintmax_t limit = kInflateFactor * want.keep;
-  const auto capacity = static_cast<std::size_t>(want.keep);
-  std::array<char, kChunk> chunk{};
-  for (;;) {
-    const la_ssize_t got = archive_read_data(open.get(), chunk.data(), chunk.size());
-    if (got < 0) {
-      result.problem = problemOf(open);
-      return result;
-    }
-    if (got == 0) break;
-    const std::string_view bytes(chunk.data(), static_cast<std::size_t>(got));
-    if (result.mark.size() < 2) result.mark += bytes.substr(0, 2 - result.mark.size());
-    if (!want.end && result.total + bytes.size() > want.keep) {
-      result.bytes += bytes.substr(0, capacity - result.bytes.size());
-      result.total = std::max(declared.value_or(0), want.keep + 1);
-      result.more = true;
-      return result;  // the rest is not wanted; its checksum goes unchecked
+// The bytes of an entry as they come, kept as wanted: its first keep bytes, or its last keep
+// bytes as a ring.
+class EntryKeeper {
+ public:
+  // declared: the size the entry says it has; what is kept is reserved once, as growing it by
+  // doubling would take twice the bound.
+  EntryKeeper(const EntryWant& want, std::optional<std::uintmax_t> declared)
+      : want_(want), capacity_(static_cast<std::size_t>(want.keep)) {
+    result_.bytes.reserve(static_cast<std::size_t>(std::min(declared.value_or(0), want.keep)));
+  }
+
+  // False once the rest is not wanted.
+  bool take(std::string_view bytes) {
+    if (result_.mark.size() < 2) result_.mark += bytes.substr(0, 2 - result_.mark.size());
+    if (!want_.end && result_.total + bytes.size() > want_.keep) {
+      result_.bytes += bytes.substr(0, capacity_ - result_.bytes.size());
+      result_.total = want_.keep + 1;
+      result_.more = true;
+      return false;
     }
     std::string_view rest = bytes;
-    if (result.bytes.size() < capacity) {
-      const auto fits = std::min(rest.size(), capacity - result.bytes.size());
-      result.bytes += rest.substr(0, fits);
+    if (result_.bytes.size() < capacity_) {
+      const auto fits = std::min(rest.size(), capacity_ - result_.bytes.size());
+      result_.bytes += rest.substr(0, fits);
       rest.remove_prefix(fits);
     }
-    for (auto at = static_cast<std::size_t>((result.total + bytes.size() - rest.size()) %
-                                            std::max<std::size_t>(capacity, 1));
+    for (auto at = static_cast<std::size_t>((result_.total + bytes.size() - rest.size()) %
+                                            std::max<std::size_t>(capacity_, 1));
          !rest.empty(); at = 0) {
-      const auto fits = std::min(rest.size(), capacity - at);
-      result.bytes.replace(at, fits, rest.substr(0, fits));
+      const auto fits = std::min(rest.size(), capacity_ - at);
+      result_.bytes.replace(at, fits, rest.substr(0, fits));
       rest.remove_prefix(fits);
     }
-    result.total += bytes.size();
-    if (result.total > limit) {
-      result.problem = "it inflates to more than " + std::to_string(limit) + " bytes";
-      return result;
+    result_.total += bytes.size();
+    return true;
+  }
+
+  // A hole of a sparse entry: zeros that are not stored, and cost nothing to skip.
+  bool hole(std::uintmax_t size) {
+    static constexpr std::array<char, kChunk> kZeros{};
+    if (result_.mark.size() < 2) {
+      const auto first = static_cast<std::size_t>(std::min<std::uintmax_t>(size, 2));
+      if (!take(std::string_view(kZeros.data(), first))) return false;
+      size -= first;
+    }
+    if (want_.end && size >= capacity_) {
+      result_.bytes.assign(capacity_, '\0');  // the ring holds zeros only, wherever it starts
+      result_.total += size;
+      return true;
+    }
+    while (size > 0) {
+      const auto piece = static_cast<std::size_t>(std::min<std::uintmax_t>(size, kZeros.size()));
+      if (!take(std::string_view(kZeros.data(), piece))) return false;
+      size -= piece;
+    }
+    return true;
+  }
+
+  std::uintmax_t total() const { return result_.total; }
+
+  EntryRead done(std::optional<std::uintmax_t> declared) {
+    if (result_.more) {
+      result_.total = std::max(declared.value_or(0), result_.total);
+    } else if (result_.total > capacity_) {  // the ring's oldest byte is at total % capacity
+      std::rotate(result_.bytes.begin(),
+                  result_.bytes.begin() + static_cast<std::ptrdiff_t>(result_.total % capacity_),
+                  result_.bytes.end());
+    }
+    return std::move(result_);
+  }
+
+ private:
+  EntryWant want_;
+  std::size_t capacity_;
+  EntryRead result_;
+};
+
+// Reads the current entry as wanted; its stored bytes may inflate to kInflateFactor times what
+// is kept, its holes (of a sparse entry) are not counted. declared: the size the entry says it
+// has, when it says one.
+EntryRead readEntry(OpenArchive& open, const EntryWant& want,
+                    std::optional<std::uintmax_t> declared) {
+  EntryKeeper keeper(want, declared);
+  const std::uintmax_t limit = kInflateFactor * want.keep;
+  std::uintmax_t inflated = 0;
+  for (;;) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    const int got = archive_read_data_block(open.get(), &block, &size, &offset);
+    if (got == ARCHIVE_EOF) break;
+    if (got != ARCHIVE_OK || !open.withinStream()) {
+      EntryRead failed;
+      failed.problem = problemOf(open);
+      return failed;
+    }
+    const auto at = static_cast<std::uintmax_t>(std::max<la_int64_t>(offset, 0));
+    if (at > keeper.total() && !keeper.hole(at - keeper.total())) return keeper.done(declared);
+    if (size == 0) continue;
+    // A block that starts before what was taken (it should not) adds nothing twice.
+    const std::uintmax_t overlap =
+        std::min<std::uintmax_t>(keeper.total() - std::min(at, keeper.total()), size);
+    const std::string_view bytes(static_cast<const char*>(block) + overlap,
+                                 size - static_cast<std::size_t>(overlap));
+    if (!keeper.take(bytes)) return keeper.done(declared);  // the rest's checksum goes unchecked
+    inflated += size;
+    if (inflated > limit) {
+      EntryRead over;
+      over.problem = "it inflates to more than " + std::to_string(limit) + " bytes";
+      return over;
     }
   }
-  if (result.total > capacity)  // the ring's oldest byte is at total % capacity
-    std::rotate(result.bytes.begin(),
-                result.bytes.begin() + static_cast<std::ptrdiff_t>(result.total % capacity),
-                result.bytes.end());
-  return result;
+  return keeper.done(declared);
 }
 
 bool endsWith(std::string_view text, std::string_view end) {
@@ -358,19 +442,22 @@ class ArchiveSource final : public ReturnedSource {
 
   void walk(const std::function<bool(const SourceEntry&)>& seen,
             std::vector<std::string>& notes) override {
-    const OpenArchive open(*bytes_);
+    OpenArchive open(*bytes_);
     if (!open.problem().empty()) {
       notes.push_back(name() + " cannot be read: " + open.problem());
       return;
     }
     std::size_t escaping = 0;
     std::string firstEscaping;
+    std::size_t tooDeep = 0;
+    std::string firstTooDeep;
     std::size_t entries = 0;
     std::string last;
     StoredNames stored(*bytes_);
     archive_entry* entry = nullptr;
     for (;;) {
-      const int result = archive_read_next_header(open.get(), &entry);
+      const int result = entries > 0 && !open.pass() ? ARCHIVE_FATAL
+                                                     : archive_read_next_header(open.get(), &entry);
       if (result == ARCHIVE_EOF) break;
       if (result == ARCHIVE_FATAL) {
         notes.push_back(endNote(open, entries, last));
@@ -382,7 +469,11 @@ class ArchiveSource final : public ReturnedSource {
       bool escapes = false;
       const auto place = placeOf(named, escapes);
       if (escapes && escaping++ == 0) firstEscaping = TavrinDesk::validUtf8(named);
-      if (!place || depthOf(*place) > kFolderDepthBound) continue;
+      if (!place) continue;
+      if (depthOf(*place) > kFolderDepthBound) {
+        if (tooDeep++ == 0) firstTooDeep = TavrinDesk::validUtf8(*place);
+        continue;
+      }
       std::optional<std::int64_t> time;
       if (archive_entry_mtime_is_set(entry) != 0) time = archive_entry_mtime(entry);
       if (!seen({*place, archive_entry_filetype(entry) == AE_IFDIR, time})) break;
@@ -391,17 +482,49 @@ class ArchiveSource final : public ReturnedSource {
     if (escaping > 0)
       notes.push_back("entries of " + name() + " that name a place outside it, not read: " +
                       std::to_string(escaping) + " (the first: " + firstEscaping + ")");
+    if (tooDeep > 0)
+      notes.push_back("entries of " + name() + " more than " + std::to_string(kFolderDepthBound) +
+                      " folders down were not looked at: " + std::to_string(tooDeep) +
+                      " (the first: " + firstTooDeep + ")");
   }
 
   std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) override {
     std::map<std::string, EntryRead> result;
-    const OpenArchive open(*bytes_);
+    readEach(wanted,
+             [&](const std::string& path, EntryRead read) { result[path] = std::move(read); });
+    return result;
+  }
+
+  std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) override {
+    auto read = this->read({{path, {kFileBound, false}}});
+    return opened(path, std::move(read[path]), problem);
+  }
+
+  void openEach(const std::vector<std::string>& paths, const Opened& opened) override {
+    std::map<std::string, EntryWant> wanted;
+    for (const auto& path : paths) wanted[path] = {kFileBound, false};
+    readEach(wanted, [&](const std::string& path, EntryRead read) {
+      std::string problem;
+      auto source = this->opened(path, std::move(read), problem);
+      opened(path, std::move(source), problem);
+    });
+  }
+
+ private:
+  // The files at these paths, read as wanted, each handed to done as it is read, in one pass;
+  // those not there (or not reached) after it, with a problem.
+  void readEach(const std::map<std::string, EntryWant>& wanted,
+                const std::function<void(const std::string&, EntryRead)>& done) {
+    std::set<std::string> read;
+    std::map<std::string, std::size_t> copies;  // of each wanted path, entries passed
+    OpenArchive open(*bytes_);
     std::string missing = open.problem();
     StoredNames stored(*bytes_);
     std::size_t index = 0;
     archive_entry* entry = nullptr;
-    while (missing.empty() && result.size() < wanted.size()) {
-      const int got = archive_read_next_header(open.get(), &entry);
+    for (bool first = true; missing.empty() && read.size() < wanted.size(); first = false) {
+      const int got =
+          !first && !open.pass() ? ARCHIVE_FATAL : archive_read_next_header(open.get(), &entry);
       if (got == ARCHIVE_EOF) break;
       if (got == ARCHIVE_FATAL) {
         missing = open.overBound()
@@ -413,29 +536,40 @@ class ArchiveSource final : public ReturnedSource {
       const auto place = placeOf(entryName(entry, stored, index++), escapes);
       if (!place) continue;
       const auto want = wanted.find(*place);
-      if (want == wanted.end() || result.count(*place) != 0) continue;
+      if (want == wanted.end() || read.count(*place) != 0) continue;
+      if (copies[*place]++ != want->second.copy) continue;
+      const auto type = archive_entry_filetype(entry);
+      EntryRead result;
       if (got == ARCHIVE_FAILED) {
-        result[*place].problem = problemOf(open);
+        result.problem = problemOf(open);
+      } else if (archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK) {
+        result.problem = kNotFollowed;
+      } else if (type == AE_IFDIR) {
+        result.problem = kAFolder;
+      } else if (type != AE_IFREG) {
+        result.problem = kNotRegular;
       } else if (archive_entry_is_data_encrypted(entry) != 0) {
-        result[*place].problem = "it is encrypted";
+        result.problem = "it is encrypted";
       } else {
         std::optional<std::uintmax_t> declared;
         if (archive_entry_size_is_set(entry) != 0 && archive_entry_size(entry) >= 0)
           declared = static_cast<std::uintmax_t>(archive_entry_size(entry));
-        result[*place] = readEntry(open, want->second, declared);
+        result = readEntry(open, want->second, declared);
       }
+      read.insert(*place);
+      done(*place, std::move(result));
     }
     for (const auto& [path, want] : wanted) {
-      if (result.count(path) == 0)
-        result[path].problem = missing.empty() ? "not in the archive" : missing;
+      if (read.count(path) != 0) continue;
+      EntryRead result;
+      result.problem = missing.empty() ? "not in the archive" : missing;
+      done(path, std::move(result));
     }
-    return result;
   }
 
-  std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) override {
-    // An archive inside is held in memory while it is read, within the bound of one file.
-    auto read = this->read({{path, {kFileBound, false}}});
-    EntryRead& inner = read[path];
+  // An archive inside, held in memory while it is read, within the bound of one file.
+  static std::unique_ptr<ReturnedSource> opened(const std::string& path, EntryRead inner,
+                                                std::string& problem) {
     if (inner.problem.empty() && inner.more)
       inner.problem = "it is larger than " + std::to_string(kFileBound) + " bytes";
     if (!inner.problem.empty()) {
@@ -445,7 +579,6 @@ class ArchiveSource final : public ReturnedSource {
     return openArchiveBytes(path, std::move(inner.bytes), problem);
   }
 
- private:
   static std::size_t depthOf(const std::string& path) {
     return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/'));
   }

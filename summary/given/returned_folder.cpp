@@ -53,8 +53,12 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound)
-    : given_(std::move(given)), fileBound_(fileBound) {
+ReturnedSets::ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound,
+                           std::size_t entryLimit, ReadingSeen seen)
+    : given_(std::move(given)),
+      fileBound_(fileBound),
+      entryLimit_(entryLimit),
+      seen_(std::move(seen)) {
   const auto source = openGiven(given_);
   givenIsArchive_ = source->kind() != "folder";
   sourceNames_[{}] = source->name();
@@ -92,23 +96,31 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
   std::set<std::string> folders;  // every folder, for those that look like a set and are none
   source.walk(
       [&](const SourceEntry& entry) {
-        if (++entries_ > kEntryBound) return false;
-        if (isMacOsExtra(entry.path)) return true;
+        if (entries_ >= entryLimit_ || ++entries_ > kEntryBound) return false;
+        if (seen_) seen_(entries_, sourceNames_.at(chain), entry.path);
+        if (isMacOsExtra(entry.path)) return entries_ < entryLimit_;
         const auto [folder, name] = splitPath(entry.path);
         if (entry.folder) folders.insert(entry.path);
         if (!folder.empty()) folders.insert(folder);
         const auto known = toolFileOfName(name);
         // A folder named like one of the files is one of them, that cannot be read.
         if (known && (!entry.folder || known->by == KnownBy::ExactName)) {
-          found[folder][known->index].push_back(
-              {std::string(name), entry.time, static_cast<int>(known->by)});
+          auto& copies = found[folder][known->index];
+          const auto same = std::find_if(copies.begin(), copies.end(),
+                                         [&](const Copy& copy) { return copy.name == name; });
+          if (same == copies.end()) {
+            copies.push_back({std::string(name), entry.time, static_cast<int>(known->by)});
+          } else {
+            ++same->entries;
+            same->time = entry.time;
+          }
         } else if (!entry.folder && isArchiveName(name)) {
           archives.push_back(entry.path);
         } else if (!entry.folder && worthSniffing(name) && ++sniffed_ <= kSniffBound) {
           sniff[entry.path] = {kSniffBytes, false};
           sniffTimes[entry.path] = entry.time;
         }
-        return true;
+        return entries_ < entryLimit_;
       },
       notes_);
   if (!sniff.empty()) {
@@ -133,21 +145,23 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
 
   std::size_t deeper = 0;
   std::string firstDeeper;
+  std::vector<std::string> toOpen;
+  bool overBound = false;
   for (const auto& path : archives) {
-    auto inner = chain;
-    inner.push_back(path);
     if (levels >= kArchiveLevels) {
       if (deeper++ == 0) firstDeeper = path;
       continue;
     }
-    if (archivesOpened_ >= kArchiveBound) {
-      notes_.push_back("more than " + std::to_string(kArchiveBound) +
-                       " archives were given; the rest were not opened");
-      return;
+    if (archivesOpened_ + toOpen.size() >= kArchiveBound) {
+      overBound = true;
+      break;
     }
-    ++archivesOpened_;
-    std::string problem;
-    const auto opened = source.open(path, problem);
+    toOpen.push_back(path);
+  }
+  archivesOpened_ += toOpen.size();
+  // All in one pass: inside a solid 7z block each is reached once, not from the block's start.
+  source.openEach(toOpen, [&](const std::string& path, std::unique_ptr<ReturnedSource> opened,
+                              const std::string& problem) {
     if (!opened) {
       std::string note = "the archive ";
       note += path;
@@ -156,10 +170,17 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
       note += " cannot be read: ";
       note += problem;
       notes_.push_back(std::move(note));
-      continue;
+      return;
     }
+    auto inner = chain;
+    inner.push_back(path);
     sourceNames_[inner] = opened->name() + " inside " + sourceNames_.at(chain);
     catalog(*opened, inner, levels + 1);
+  });
+  if (overBound) {
+    notes_.push_back("more than " + std::to_string(kArchiveBound) +
+                     " archives were given; the rest were not opened");
+    return;
   }
   if (deeper > 0)
     notes_.push_back(
@@ -231,16 +252,32 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   ReturnedFolder result;
   result.where = whereOf(set);
   result.path = pathOf(set);
-  std::map<std::string, EntryWant> wanted;  // the first copies of the two files read
+  if (seen_) seen_(entries_, "the tool's files in " + result.where, "");
+  std::map<std::string, EntryWant> wanted;  // every copy looked at of the two files read
+  std::map<std::string, std::optional<std::string>*> into;
   for (const auto& [file, copies] : set.files) {
     const std::string name(Texts::kFileNames[file]);
     result.found.push_back(name);
     auto& listed = result.copies[name];
     for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i)
       listed.push_back({copies[i].name, copies[i].time});
-    const std::string path = joinPath(set.folder, copies.front().name);
-    if (name == kLogName) wanted[path] = {fileBound_ + 2, true};
-    if (name == kConnectionsName) wanted[path] = {fileBound_, false};
+    const bool isLog = name == kLogName;
+    if (isLog || name == kConnectionsName) {
+      auto& others = isLog ? result.otherLogs : result.otherConnections;
+      others.resize(std::min(copies.size(), kCopyBound) - 1);
+      for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i) {
+        // Of several entries by one name, the last is read, as extracting the archive would
+        // leave it.
+        const std::string path = joinPath(set.folder, copies[i].name);
+        wanted[path] = {isLog ? fileBound_ + 2 : fileBound_, isLog, copies[i].entries - 1};
+        into[path] = i == 0 ? (isLog ? &result.log : &result.connections) : &others[i - 1];
+      }
+    }
+    for (const auto& copy : copies) {
+      if (copy.entries > 1)
+        result.notes.push_back(copy.name + " is there " + std::to_string(copy.entries) +
+                               " times; the last one is read, as extracting it would leave it");
+    }
     if (copies.size() > kCopyBound)
       result.notes.push_back(std::to_string(copies.size()) + " copies of " + name +
                              " are in the folder; only " + std::to_string(kCopyBound) +
@@ -253,28 +290,10 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   }
   if (wanted.empty()) return result;
   for (auto& [path, bytes] : readEntries(set, wanted, result.notes)) {
-    const bool isLog = wanted.at(path).end;
-    if (!bytes) {
-      result.logUnreadable = result.logUnreadable || isLog;
-      continue;
-    }
-    (isLog ? result.log : result.connections) = std::move(bytes);
+    if (!bytes && into.at(path) == &result.log) result.logUnreadable = true;
+    *into.at(path) = std::move(bytes);
   }
   return result;
-}
-
-std::optional<std::string> ReturnedSets::readCopy(std::size_t index, std::string_view file,
-                                                  std::size_t copy,
-                                                  std::vector<std::string>& notes) const {
-  const Set& set = sets_.at(index);
-  for (const auto& [known, copies] : set.files) {
-    if (Texts::kFileNames[known] != file || copy >= copies.size() || copy >= kCopyBound) continue;
-    const bool isLog = file == kLogName;
-    const std::string path = joinPath(set.folder, copies[copy].name);
-    auto read = readEntries(set, {{path, {isLog ? fileBound_ + 2 : fileBound_, isLog}}}, notes);
-    return std::move(read[path]);
-  }
-  return std::nullopt;
 }
 
 std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(

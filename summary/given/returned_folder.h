@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -45,6 +46,10 @@ struct ReturnedFolder {
   std::optional<std::string> connections;  // netstat2.log's first copy; of a larger one its start
   std::vector<std::string> notes;
   bool logUnreadable = false;  // DiagnosticApp.log's first copy was found but not read
+  // The later copies of the log and of netstat2.log (copies' second on), read as the first is:
+  // which one the report is made of depends on what they hold (decide/chosen_copies.h).
+  std::vector<std::optional<std::string>> otherLogs;
+  std::vector<std::optional<std::string>> otherConnections;
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
@@ -64,17 +69,21 @@ inline constexpr std::size_t kSniffBound = 256;
 
 struct EntryWant;  // returned_source.h
 
+// Told of each entry walked (the entries walked so far, the source it is in as notes name it,
+// its path there) and of each set as it is read (with no entry).
+using ReadingSeen =
+    std::function<void(std::size_t entries, const std::string& reading, const std::string& entry)>;
+
 class ReturnedSets {
  public:
-  explicit ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound = kFileBound);
+  // entryLimit: the walk stops after so many entries, without looking further (a walk that a
+  // bound ended is read again up to where it got).
+  explicit ReturnedSets(std::filesystem::path given, std::uintmax_t fileBound = kFileBound,
+                        std::size_t entryLimit = SIZE_MAX, ReadingSeen seen = {});
 
   std::size_t size() const { return sets_.size(); }
   // The set's files, read when asked, so that one set's bytes are held at a time.
   ReturnedFolder read(std::size_t index) const;
-  // Another copy of the log or of netstat2.log (its number in ReturnedFolder::copies), read as
-  // the first is, one at a time; nothing, with a note, when it cannot be read.
-  std::optional<std::string> readCopy(std::size_t index, std::string_view file, std::size_t copy,
-                                      std::vector<std::string>& notes) const;
 
   // What the walk could not do, about what was given as a whole.
   const std::vector<std::string>& notes() const { return notes_; }
@@ -88,6 +97,9 @@ class ReturnedSets {
     std::string name;
     std::optional<std::int64_t> time;
     int by = 0;  // how it was known (tool_files.h), best first
+    // Entries by this very name: an archive may hold several, of which the last is read, as
+    // extracting it would leave it.
+    std::size_t entries = 1;
   };
   struct Set {
     std::vector<std::string> chain;  // the archives it lies in, each a path in the one before
@@ -106,6 +118,8 @@ class ReturnedSets {
 
   std::filesystem::path given_;
   std::uintmax_t fileBound_;
+  std::size_t entryLimit_;
+  ReadingSeen seen_;
   std::vector<Set> sets_;
   std::map<std::vector<std::string>, std::string> sourceNames_;  // per chain, as notes say it
   std::vector<std::string> notes_;

@@ -460,6 +460,16 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
        {},
        {"entries of the zip escaping.zip that name a place outside it, not read: 2 (the first: "
         "../DiagnosticApp.log)"}},
+      {"deep.zip",
+       archiveOf("zip", "none", "",
+                 {{"1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/DiagnosticApp.log", kLog},
+                  {"1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/netstat2.log", kNetstatBytes}}),
+       {{"the zip deep.zip, from its folder 1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16",
+         {"netstat2.log"}}},
+       {},
+       {"entries of the zip deep.zip more than 16 folders down were not looked at: 1 (the first: "
+        "1/2/3/4/5/6/7/8/9/10/11/12/13/14/15/16/17/DiagnosticApp.log)"},
+       false},
   };
   for (const auto& c : cases) expectArchive(c);
 
@@ -474,7 +484,7 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
        {"DiagnosticApp.log in the zip cannot be read: it is encrypted"}},
       {"bomb.zip",
        4096,
-       {"DiagnosticApp.log in the zip cannot be read: it inflates to more than 32784 bytes"}},
+       {"DiagnosticApp.log in the zip cannot be read: it inflates to more than 131136 bytes"}},
       {"damaged.zip",
        kFileBound,
        {"DiagnosticApp.log in the zip cannot be read: the archive is damaged (ZIP decompression "
@@ -488,6 +498,157 @@ TEST(ReturnedSets, DamagedOrHostileArchivesAreNotes) {
     EXPECT_TRUE(read.logUnreadable) << m.zip;
     EXPECT_EQ(read.notes, m.notes) << m.zip;
   }
+}
+
+// An entry made with the writer's own calls: its type, link target and data.
+struct Special {
+  std::string name;
+  mode_t type = AE_IFREG;
+  std::string link;  // a symbolic link's target, or a hard link's other name
+  bool hard = false;
+  la_int64_t size = -1;  // -1: the data's
+  std::string data;
+};
+
+std::string tarOf(const std::vector<Special>& entries) {
+  std::string out;
+  archive* handle = archive_write_new();
+  archive_write_set_format_pax(handle);
+  archive_write_add_filter_none(handle);
+  archive_write_open(handle, &out, nullptr, appendTo, nullptr);
+  for (const auto& e : entries) {
+    archive_entry* entry = archive_entry_new();
+    archive_entry_set_pathname(entry, e.name.c_str());
+    archive_entry_set_filetype(entry, e.type);
+    archive_entry_set_perm(entry, 0644);
+    archive_entry_set_mtime(entry, 1800000000, 0);
+    if (!e.link.empty() && e.hard) archive_entry_set_hardlink(entry, e.link.c_str());
+    if (!e.link.empty() && !e.hard) archive_entry_set_symlink(entry, e.link.c_str());
+    archive_entry_set_size(entry, e.size >= 0 ? e.size : static_cast<la_int64_t>(e.data.size()));
+    EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK) << archive_error_string(handle);
+    if (!e.data.empty()) archive_write_data(handle, e.data.data(), e.data.size());
+    archive_entry_free(entry);
+  }
+  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
+  archive_write_free(handle);
+  return out;
+}
+
+// An entry named like the log that is no file is never read as one, whatever it is; of two
+// entries by one name the later is read, as an extractor leaves it.
+TEST(ReturnedSets, EntriesThatAreNoFileAreNotesAndTheLastCopyIsRead) {
+  const std::string log = "logs/DiagnosticApp.log";
+  const std::string netstat = "logs/netstat2.log";
+  const Special other{"logs/other.log", AE_IFREG, "", false, -1, kLog};
+  struct Case {
+    const char* name;
+    std::vector<Special> entries;
+    std::optional<std::string> log;
+    std::vector<std::string> notes;
+  };
+  const Case cases[] = {
+      {"a symbolic link",
+       {{log, AE_IFLNK, "/etc/passwd", false, 0, ""}},
+       std::nullopt,
+       {"DiagnosticApp.log in the archive cannot be read: a link, not followed"}},
+      {"a hard link",
+       {other, {log, AE_IFREG, "logs/other.log", true, 0, ""}},
+       std::nullopt,
+       {"DiagnosticApp.log in the archive cannot be read: a link, not followed"}},
+      {"a folder",
+       {{log, AE_IFDIR, "", false, 0, ""}},
+       std::nullopt,
+       {"DiagnosticApp.log in the archive cannot be read: a folder, not a file"}},
+      {"a device",
+       {{log, AE_IFCHR, "", false, 0, ""}},
+       std::nullopt,
+       {"DiagnosticApp.log in the archive cannot be read: not a regular file"}},
+      {"a FIFO",
+       {{log, AE_IFIFO, "", false, 0, ""}},
+       std::nullopt,
+       {"DiagnosticApp.log in the archive cannot be read: not a regular file"}},
+      {"two copies",
+       {{log, AE_IFREG, "", false, -1, "an older log\n"},
+        {netstat, AE_IFREG, "", false, -1, kNetstatBytes},
+        {log, AE_IFREG, "", false, -1, kLog}},
+       kLog,
+       {"DiagnosticApp.log is there 2 times; the last one is read, as extracting it would leave "
+        "it"}},
+      {"a link, then the file",
+       {{log, AE_IFLNK, "/etc/passwd", false, 0, ""}, {log, AE_IFREG, "", false, -1, kLog}},
+       kLog,
+       {"DiagnosticApp.log is there 2 times; the last one is read, as extracting it would leave "
+        "it"}},
+  };
+  for (const auto& c : cases) {
+    const TempFolder temp;
+    writeFile(temp.path() / "logs.tar", tarOf(c.entries));
+    const ReturnedSets sets(temp.path() / "logs.tar");
+    ASSERT_EQ(sets.size(), 1U) << c.name;
+    const ReturnedFolder read = sets.read(0);
+    EXPECT_EQ(read.log, c.log) << c.name;
+    EXPECT_EQ(read.logUnreadable, !c.log.has_value()) << c.name;
+    EXPECT_EQ(read.notes, c.notes) << c.name;
+  }
+}
+
+// A tar header's number: octal digits and a NUL, or base-256 (its first byte 0x80) when too
+// large for them, as GNU tar writes it.
+std::string tarNumber(std::uint64_t value, std::size_t width) {
+  std::string field(width, '\0');
+  if (value < (std::uint64_t{1} << (3U * (width - 1)))) {
+    for (std::size_t i = width - 1; i-- > 0; value >>= 3U)
+      field[i] = static_cast<char>('0' + (value & 7U));
+    return field;
+  }
+  field[0] = static_cast<char>(0x80);
+  for (std::size_t i = width; i-- > 1; value >>= 8U) field[i] = static_cast<char>(value & 0xFFU);
+  return field;
+}
+
+// A GNU tar of one sparse file: its data pieces (offset, bytes) in a file of size bytes.
+std::string sparseTar(const std::string& name, std::uint64_t size,
+                      const std::vector<std::pair<std::uint64_t, std::string>>& pieces) {
+  std::string header(512, '\0');
+  std::string data;
+  for (const auto& piece : pieces) data += piece.second;
+  header.replace(0, name.size(), name);
+  header.replace(100, 8, tarNumber(0644, 8));
+  header.replace(108, 8, tarNumber(0, 8));
+  header.replace(116, 8, tarNumber(0, 8));
+  header.replace(124, 12, tarNumber(data.size(), 12));
+  header.replace(136, 12, tarNumber(1800000000, 12));
+  header[156] = 'S';
+  header.replace(257, 8, std::string("ustar  \0", 8));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    header.replace(386 + 24 * i, 12, tarNumber(pieces[i].first, 12));
+    header.replace(386 + 24 * i + 12, 12, tarNumber(pieces[i].second.size(), 12));
+  }
+  header.replace(483, 12, tarNumber(size, 12));
+  header.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (const char c : header) sum += static_cast<unsigned char>(c);
+  header.replace(148, 8, tarNumber(sum, 7) + " ");
+  data.resize((data.size() + 511) / 512 * 512, '\0');
+  return header + data + std::string(1024, '\0');
+}
+
+// A sparse log of 100 GiB, stored in a few KB: its end is read, its hole not inflated.
+TEST(ReturnedSets, ASparseLogIsReadFromItsEnd) {
+  const std::uint64_t size = std::uint64_t{100} << 30U;
+  const std::string tail = "\n" + kLog;
+  const TempFolder temp;
+  writeFile(temp.path() / "logs.tar",
+            sparseTar("logs/DiagnosticApp.log", size,
+                      {{0, "- the first line\n"}, {size - tail.size(), tail}}));
+  const ReturnedSets sets(temp.path() / "logs.tar", 4096);
+  ASSERT_EQ(sets.size(), 1U);
+  const ReturnedFolder read = sets.read(0);
+  EXPECT_EQ(read.log, kLog);
+  EXPECT_EQ(read.notes,
+            std::vector<std::string>{"DiagnosticApp.log holds 107374182400 bytes; its first "
+                                     "107374182353 were skipped and the rest read from its first "
+                                     "whole line on (line numbers count from there)"});
 }
 
 // The tool's files are found after many other entries.

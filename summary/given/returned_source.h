@@ -42,6 +42,9 @@ struct EntryRead {
 struct EntryWant {
   std::uintmax_t keep = 0;  // bytes kept at most
   bool end = false;         // keep its last bytes rather than its first
+  // Of several entries by that path in an archive, which one (0 the first): the last, as
+  // extracting the archive would leave it.
+  std::size_t copy = 0;
 };
 
 // How far a walk goes inside one source, and into folders.
@@ -61,11 +64,25 @@ class ReturnedSource {
   virtual void walk(const std::function<bool(const SourceEntry&)>& seen,
                     std::vector<std::string>& notes) = 0;
 
-  // The files at these paths, read as wanted; a file not there has a problem.
+  // The files at these paths, read as wanted; a file not there, and an entry that is no file (a
+  // link, a folder, a device), has a problem.
   virtual std::map<std::string, EntryRead> read(const std::map<std::string, EntryWant>& wanted) = 0;
 
   // The archive at path, as a source of its own; nullptr with a problem when it cannot be opened.
   virtual std::unique_ptr<ReturnedSource> open(const std::string& path, std::string& problem) = 0;
+
+  // The archives at these paths, each opened as by open() and handed to opened in turn; one at a
+  // time is held. An archive overrides it to open them all in one pass: inside a solid 7z block
+  // each is then reached once, not from the block's start.
+  using Opened = std::function<void(const std::string& path, std::unique_ptr<ReturnedSource>,
+                                    const std::string& problem)>;
+  virtual void openEach(const std::vector<std::string>& paths, const Opened& opened) {
+    for (const auto& path : paths) {
+      std::string problem;
+      auto source = open(path, problem);
+      opened(path, std::move(source), problem);
+    }
+  }
 };
 
 // Whether a file name (any case) is one of the kinds the reader opens: the archives .zip, .7z,

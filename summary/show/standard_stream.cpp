@@ -30,7 +30,8 @@ StandardStreamBuffer::StandardStreamBuffer(StandardStream stream)
 StandardStreamBuffer::~StandardStreamBuffer() { writeBuffered(true); }
 
 StandardStreamBuffer::int_type StandardStreamBuffer::overflow(int_type ch) {
-  writeBuffered(false);  // leaves at most 3 bytes of a cut character: room for one more
+  // Leaves at most 3 bytes of a cut character: room for one more.
+  if (!writeBuffered(false)) return traits_type::eof();
   if (!traits_type::eq_int_type(ch, traits_type::eof())) {
     *pptr() = traits_type::to_char_type(ch);
     pbump(1);
@@ -38,19 +39,17 @@ StandardStreamBuffer::int_type StandardStreamBuffer::overflow(int_type ch) {
   return traits_type::not_eof(ch);
 }
 
-int StandardStreamBuffer::sync() {
-  writeBuffered(false);
-  return 0;
-}
+int StandardStreamBuffer::sync() { return writeBuffered(false) ? 0 : -1; }
 
-void StandardStreamBuffer::writeBuffered(bool cutCharacterToo) {
+bool StandardStreamBuffer::writeBuffered(bool cutCharacterToo) {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   const std::size_t whole = cutCharacterToo ? pending.size() : wholeUtf8Length(pending);
-  if (whole != 0) writeStandard(stream_, pending.substr(0, whole));
+  if (whole != 0 && !failed_) failed_ = !writeStandard(stream_, pending.substr(0, whole));
   const std::size_t rest = pending.size() - whole;
   std::memmove(buffer_.data(), pending.data() + whole, rest);
   setp(buffer_.data(), buffer_.data() + buffer_.size());
   pbump(static_cast<int>(rest));
+  return !failed_;
 }
 
 }  // namespace DiagnosticSummary

@@ -2,10 +2,12 @@
 
 #include <boost/program_options.hpp>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "decide/folder_summary.h"
 #include "diagnosticlog/log_texts.h"
+#include "given/reading_process.h"
 #include "show/summary_report.h"
 #include "version_with_commit.h"
 
@@ -43,9 +45,20 @@ std::filesystem::path pathOfUtf8(const std::string& text) {
   return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
+// The code to end with once everything is written: a report that could not be written whole (a
+// full disk, a closed pipe) is a failure, said on err.
+int written(std::ostream& out, std::ostream& err, int code) {
+  out.flush();
+  if (out) return code;
+  err << "DiagnosticSummary: the report could not be written whole (a full disk or a closed "
+         "pipe?)\n";
+  return 1;
+}
+
 }  // namespace
 
-int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err) {
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+               const std::filesystem::path& readingProgram) {
   po::options_description options("Options");
   options.add_options()("help", "print this help")(
       "version", "print the version with its commit, e.g. 1.0.0+1a2b3c4")(
@@ -67,11 +80,11 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   }
   if (values.count("help") != 0) {
     out << usage() << options;
-    return 0;
+    return written(out, err, 0);
   }
   if (values.count("version") != 0) {
     out << "DiagnosticSummary " << DIAGNOSTICAPP_PRODUCT_VERSION << "\n";
-    return 0;
+    return written(out, err, 0);
   }
   if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
   for (const char* option : {"sub-port", "req-port"}) {
@@ -95,9 +108,18 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
   const auto folder = values["folder"].as<std::string>();
   try {
-    const std::vector<FolderSummary> sets = summarizeSets(pathOfUtf8(folder), asked);
+    const std::filesystem::path given = pathOfUtf8(folder);
+    std::optional<ReadingProcess> reading;
+    if (!readingProgram.empty()) reading.emplace(readingProgram);
+    const std::vector<FolderSummary> sets =
+        reading ? summarizeSets(
+                      [&](const std::function<void(ReturnedFolder)>& onSet) {
+                        return reading->read(given, kFileBound, onSet);
+                      },
+                      asked)
+                : summarizeSets(given, asked);
     out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
-    return 0;
+    return written(out, err, 0);
   } catch (const FolderUnreadable& error) {
     err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";
     return 1;

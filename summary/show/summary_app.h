@@ -4,6 +4,7 @@
 // err and gives a non-zero exit code.
 #pragma once
 
+#include <filesystem>
 #include <ostream>
 
 namespace DiagnosticSummary {
@@ -11,6 +12,9 @@ namespace DiagnosticSummary {
 // The arguments are UTF-8, and so is what is written to out and err.
 // 0: the folder was read (even when it held nothing), or --help or --version; 1: the folder cannot
 // be read; 2: the command line was not accepted.
-int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+// readingProgram: the program that reads what was given in a bounded reading process (the
+// reader's own, reading_process.h); empty: it is read in this process.
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+               const std::filesystem::path& readingProgram = {});
 
 }  // namespace DiagnosticSummary

@@ -462,6 +462,51 @@ TEST(SummaryApp, VersionAndHelpNeedNoFolder) {
   }
 }
 
+// Where the report goes fails after a number of bytes, as a full disk or a closed pipe does.
+class FailingAfter final : public std::streambuf {
+ public:
+  explicit FailingAfter(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return traits_type::not_eof(ch);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+// A report that cannot be written whole ends with exit 1 and says so, also when only its last
+// bytes are lost; one written whole ends as before.
+TEST(SummaryApp, AReportNotWrittenWholeIsAFailure) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t room;
+    int code;
+  };
+  const std::string greeting = kFolders + "/greeting";
+  const Case cases[] = {
+      {{"--help"}, 0, 1},         {{"--version"}, 10, 1},         {{greeting}, 0, 1},
+      {{greeting}, 200, 1},       {{"--json", greeting}, 100, 1}, {{"--version"}, 1000, 0},
+      {{greeting}, 1U << 20U, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"DiagnosticSummary"};
+    for (const auto& arg : c.args) argv.push_back(arg.c_str());
+    FailingAfter failing(c.room);
+    std::ostream out(&failing);
+    std::ostringstream err;
+    const int code = runSummary(static_cast<int>(argv.size()), argv.data(), out, err);
+    EXPECT_EQ(code, c.code) << c.args.front() << " " << c.room;
+    EXPECT_EQ(err.str(), c.code == 0 ? ""
+                                     : "DiagnosticSummary: the report could not be written whole "
+                                       "(a full disk or a closed pipe?)\n")
+        << c.args.front() << " " << c.room;
+  }
+}
+
 // Of a log beyond the bound only its end is read, from its first whole line: the newest run is
 // read whole, the oldest are dropped.
 TEST(SummaryApp, AHugeLogIsReadFromItsEnd) {

@@ -257,26 +257,37 @@ void writeLine(std::string& out, const Json& value) {
   out += value.is_object() ? '}' : ']';
 }
 
+Json runJson(const Run& run, const AskedPorts& asked);
+
 // A report as ticket tools have read it: each key on a line of its own, each run on one line
-// indented by two and each other set a report again; the rest of a key's value on its line.
-void writeReport(std::string& out, const Json& report) {
+// indented by two and each other set a report again; the rest of a key's value on its line. The
+// runs are those of sets[index], each made as it is written, so that the report's memory does not
+// grow with them; the other sets are sets[index + 1] on.
+void writeReport(std::string& out, const Json& report,
+                 const std::vector<const FolderSummary*>& sets, std::size_t index,
+                 const AskedPorts& asked) {
   out += '{';
   for (auto it = report.begin(); it != report.end(); ++it) {
     out += (it == report.begin() ? "" : ",\n") + quoted(it.key()) + ": ";
-    const bool runs = it.key() == "runs";
-    if (!runs && it.key() != "other_sets") {
+    if (it.key() == "runs") {
+      const auto& runs = sets.at(index)->log.runs;
+      out += '[';
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        out += r == 0 ? "\n  " : ",\n  ";
+        writeLine(out, runJson(runs[r], asked));
+      }
+      out += runs.empty() ? "]" : "\n]";
+      continue;
+    }
+    if (it.key() != "other_sets") {
       writeLine(out, it.value());
       continue;
     }
     out += '[';
+    std::size_t other = index;
     for (auto element = it->begin(); element != it->end(); ++element) {
       out += element == it->begin() ? "\n" : ",\n";
-      if (runs) {
-        out += "  ";
-        writeLine(out, *element);
-      } else {
-        writeReport(out, *element);
-      }
+      writeReport(out, *element, sets, ++other, asked);
     }
     out += it->empty() ? "]" : "\n]";
   }
@@ -321,9 +332,8 @@ Json runJson(const Run& run, const AskedPorts& asked) {
           {"command_failures", run.commandFailures}};
 }
 
-Json reportJson(const FolderSummary& summary, const AskedPorts& asked) {
-  Json runs = Json::array();
-  for (const auto& run : summary.log.runs) runs.push_back(runJson(run, asked));
+// The report but its runs, which writeReport makes as it writes them.
+Json reportJson(const FolderSummary& summary) {
   Json netstat = Json::array();
   for (const auto& port : summary.netstat) {
     Json lines = Json::array();
@@ -335,16 +345,17 @@ Json reportJson(const FolderSummary& summary, const AskedPorts& asked) {
   Json findings = Json::array();
   for (const auto& finding : summary.findings)
     findings.push_back({{"code", finding.code}, {"reply", finding.reply}});
-  return {{"runs", std::move(runs)},
+  return {{"runs", Json::array()},
           {"netstat2", std::move(netstat)},
           {"findings", std::move(findings)},
           {"notes", allNotes(summary)},
           {"message", mergedMessage(summary.findings)}};
 }
 
-std::string written(const Json& report) {
+std::string written(const Json& report, const std::vector<const FolderSummary*>& sets,
+                    const AskedPorts& asked) {
   std::string out;
-  writeReport(out, report);
+  writeReport(out, report, sets, 0, asked);
   return out + "\n";
 }
 
@@ -394,7 +405,7 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 }
 
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
-  return written(reportJson(summary, asked));
+  return written(reportJson(summary), {&summary}, asked);
 }
 
 std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
@@ -411,16 +422,18 @@ std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts&
 }
 
 std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked) {
-  Json report = reportJson(sets.front(), asked);
+  Json report = reportJson(sets.front());
   Json others = Json::array();
+  std::vector<const FolderSummary*> all{&sets.front()};
   for (std::size_t i = 1; i < sets.size(); ++i) {
     Json other = {{"where", sets[i].where}, {"path", sets[i].path}};
-    other.update(reportJson(sets[i], asked));
+    other.update(reportJson(sets[i]));
     others.push_back(std::move(other));
+    all.push_back(&sets[i]);
   }
   if (sets.size() > 1) report["path"] = sets.front().path;
   report["other_sets"] = std::move(others);
-  return written(report);
+  return written(report, all, asked);
 }
 
 }  // namespace DiagnosticSummary

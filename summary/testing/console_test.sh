@@ -77,6 +77,21 @@ count=$(grep -o "\"$entry [0-9]*\.txt\"" "$scratch/long.out" | sort -u | wc -l)
 iconv -f UTF-8 -t UTF-8 "$scratch/long.out" >/dev/null 2>&1 || fail "long report: not UTF-8"
 [ "$(stat -c %s "$scratch/long.out")" -gt $((256 * 1024)) ] || fail "long report: too short"
 
+# A report that cannot be written, to a full disk or a pipe whose reader has gone: exit 1 and a
+# line on standard error (a reader that ends at once, so that the long report meets a closed pipe).
+expected_write="DiagnosticSummary: the report could not be written whole"
+"${runner[@]}" "$reader" --json "$(as_given "$deep/long")" >/dev/full 2>"$scratch/full.err" </dev/null
+code=$?
+[ "$code" -eq 1 ] || fail "full disk: exit code $code, expected 1"
+grep -qF "$expected_write" "$scratch/full.err" ||
+  fail "full disk: standard error is: $(head -c 300 "$scratch/full.err")"
+{ "${runner[@]}" "$reader" --json "$(as_given "$deep/long")" 2>"$scratch/pipe.err" </dev/null
+  echo $? >"$scratch/pipe.code"; } | true
+code=$(cat "$scratch/pipe.code")
+[ "$code" -eq 1 ] || fail "closed pipe: exit code $code, expected 1"
+grep -qF "$expected_write" "$scratch/pipe.err" ||
+  fail "closed pipe: standard error is: $(head -c 300 "$scratch/pipe.err")"
+
 if [ ${#runner[@]} -eq 0 ]; then
   finish "reader's console"
 fi
