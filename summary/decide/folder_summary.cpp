@@ -1,5 +1,6 @@
 #include "decide/folder_summary.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "decide/findings.h"
@@ -40,6 +41,31 @@ PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked)
 
 namespace {
 
+// The texts Windows wrote into the files in its own language: netstat2.log, the system's error
+// texts in the log, and the folder names that Explorer gave a copy.
+std::vector<FilesText> filesTexts(const FolderSummary& summary,
+                                  const std::optional<std::string>& netstat2) {
+  std::vector<FilesText> texts = {{"where the files were", summary.where}};
+  if (netstat2) texts.push_back({Texts::kConnectionsFileName, *netstat2});
+  const std::string_view log = Texts::kLogFileName.utf8();
+  for (const auto& run : summary.log.runs) {
+    for (const auto& listing : run.listings) {
+      if (listing.error) texts.push_back({log, *listing.error});
+    }
+    for (const auto& probe : run.probes) texts.push_back({log, probe.detail});
+    for (const auto& failure : run.commandFailures) texts.push_back({log, failure});
+  }
+  return texts;
+}
+
+// Support gave no ports and a reply asks to run the tool again: where its command's ports came
+// from.
+void notePortsOfReply(FolderSummary& summary, const AskedPorts& asked) {
+  if (asked.sub || asked.req) return;
+  if (std::any_of(summary.findings.begin(), summary.findings.end(), asksToRunAgain))
+    summary.notes.push_back(portsOfCommandNote(portsForReply(summary, asked)));
+}
+
 FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   FolderSummary summary;
   summary.where = std::move(returned.where);
@@ -76,7 +102,9 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
     summary.notes.emplace_back(
         "the newest run ends before its listings are complete: it was ended from outside or "
         "crashed, or the log was cut short");
+  summary.language = languageOfFiles(filesTexts(summary, netstat2));
   summary.findings = findingsOf(summary, asked);
+  notePortsOfReply(summary, asked);
   return summary;
 }
 
@@ -102,6 +130,7 @@ std::vector<FolderSummary> summarizeSets(const std::filesystem::path& given,
     none.givenEmpty = sets.empty();
     if (!sets.empty()) none.notes.push_back(sets.contents());
     none.findings = findingsOf(none, asked);
+    notePortsOfReply(none, asked);
     summaries.push_back(std::move(none));
   }
   auto& first = summaries.front().notes;

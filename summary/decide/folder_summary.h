@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "decide/asked_ports.h"
+#include "decide/files_language.h"
 #include "decide/replies.h"
 #include "given/returned_folder.h"
 #include "read/netstat_ports.h"
@@ -34,6 +35,10 @@ struct FolderSummary {
   bool logUnreadable = false;  // DiagnosticApp.log is there, but its bytes could not be read
   ReadLog log;
   std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
+  // When the files were packed or sent, "2026-12-18 12:10:05" UTC, where what was given says so
+  // (an archive entry's modification time; a mail's Date:).
+  std::optional<std::string> packedUtc;
+  std::optional<FilesLanguage> language;  // what the files show of the customer's Windows
   std::vector<Finding> findings;
   std::vector<std::string> notes;  // the log's and the folder's
 };

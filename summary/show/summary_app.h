@@ -4,6 +4,8 @@
 // err and gives a non-zero exit code.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <ostream>
 
 namespace DiagnosticSummary {
@@ -11,6 +13,9 @@ namespace DiagnosticSummary {
 // The arguments are UTF-8, and so is what is written to out and err.
 // 0: the folder was read (even when it held nothing), or --help or --version; 1: the folder cannot
 // be read; 2: the command line was not accepted.
-int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
+// consoleWidth: the columns of the console that out goes to, none for a file or a pipe: the text
+// report is wrapped to it.
+int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
+               std::optional<std::size_t> consoleWidth = std::nullopt);
 
 }  // namespace DiagnosticSummary

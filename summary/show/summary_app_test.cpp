@@ -32,8 +32,11 @@ struct Result {
   std::string err;
 };
 
+// The time every report here is read at, so that the runs' ages stay as recorded.
+const char* const kReadingTime = "2027-01-05 00:00";
+
 Result run(std::vector<std::string> args) {
-  args.insert(args.begin(), "DiagnosticSummary");
+  args.insert(args.begin(), {"DiagnosticSummary", "--reading-time", kReadingTime});
   std::vector<const char*> argv;
   argv.reserve(args.size());
   for (const auto& arg : args) argv.push_back(arg.c_str());
@@ -259,11 +262,16 @@ TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   const Result result = run({"--sub-port", "42817", temp.path().string()});
   EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
       << result.out;
-  // The customer's message: each control character a question mark.
+  // Support's note: each control character a question mark; the customer's message: none of it.
   const std::string seen = portNotZeroMqFinding({42817, std::nullopt}, {42817, "zmq_sub_port"},
                                                 OtherAnswer::Reply, "?]0;owned???X??2J", {})
-                               .seen.front();
+                               .notes.front();
   EXPECT_NE(result.out.find(seen), std::string::npos) << result.out;
+  const auto message = result.out.find("Message to send");
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_EQ(result.out.substr(message, result.out.find("\nNotes:\n") - message).find("owned"),
+            std::string::npos)
+      << result.out;
   const Result json = run({"--sub-port", "42817", "--json", temp.path().string()});
   EXPECT_NE(json.out.find(R"("detail": "\u001b]0;owned\u0007\u0008\u000dX\u009b2J")"),
             std::string::npos)
@@ -344,6 +352,7 @@ TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
   const Finding noFiles = noFilesFinding({});
+  const std::string noPortsNote = portsOfCommandNote({});
   const Result text = run({empty.path().string()});
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(text.out,
@@ -356,20 +365,23 @@ TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
             "Findings:\n"
             "  no-files\n"
             "    Reply: " +
-                noFiles.reply +
+                replyOf(noFiles) +
                 "\n"
                 "\n"
                 "Message to send (the replies merged):\n" +
-                mergedMessage({noFiles}));
+                mergedMessage({noFiles}) + "\nNotes:\n  " + noPortsNote + "\n");
   const Result json = run({"--json", empty.path().string()});
   EXPECT_EQ(json.code, 0);
   EXPECT_EQ(json.out,
             "{\"runs\": [],\n"
             "\"netstat2\": [],\n"
             "\"findings\": [{\"code\": \"no-files\", \"reply\": " +
-                jsonString(noFiles.reply) +
+                jsonString(replyOf(noFiles)) +
                 "}],\n"
-                "\"notes\": [],\n"
+                "\"notes\": [" +
+                jsonString(noPortsNote) +
+                "],\n"
+                "\"language\": \"en\",\n"
                 "\"message\": " +
                 jsonString(mergedMessage({noFiles})) + ",\n\"other_sets\": []}\n");
 }
@@ -424,7 +436,8 @@ TEST(SummaryApp, HelpNamesTheToolsLogFolder) {
   const Result result = run({"--help"});
   EXPECT_EQ(result.code, 0);
   const std::string start =
-      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N]\n"
+      "                         [--language en|de|auto] FOLDER\n"
       "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
       "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
   EXPECT_EQ(result.out.substr(0, start.size()), start);
@@ -512,7 +525,8 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(
       text.out,
-      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC, 18 days before this reading "
+      "(local 2026-12-17 07:35:00.572)\n"
       "  ports: none probed\n"
       "  client: not found\n"
       "  findings: client-not-found, command-stopped\n"
@@ -534,11 +548,11 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "Findings:\n"
       "  client-not-found\n"
       "    Reply: " +
-          noClient.reply +
+          replyOf(noClient) +
           "\n"
           "  command-stopped\n"
           "    Reply: " +
-          stopped.reply +
+          replyOf(stopped) +
           "\n"
           "\n"
           "Message to send (the replies merged):\n" +
@@ -560,10 +574,11 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "],\n"
       "\"netstat2\": [],\n"
       "\"findings\": [{\"code\": \"client-not-found\", \"reply\": " +
-          jsonString(noClient.reply) +
-          "}, {\"code\": \"command-stopped\", \"reply\": " + jsonString(stopped.reply) +
+          jsonString(replyOf(noClient)) +
+          "}, {\"code\": \"command-stopped\", \"reply\": " + jsonString(replyOf(stopped)) +
           "}],\n"
           "\"notes\": [],\n"
+          "\"language\": \"en\",\n"
           "\"message\": " +
           jsonString(mergedMessage({noClient, stopped})) +
           ",\n"
@@ -587,7 +602,8 @@ TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
       {}, "stopped command",
       "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
       "start evil.exe \\x1b[2J");
-  EXPECT_NE(text.out.find("\nNotes:\n  " + shownUnknown.notes.front() + "\n"), std::string::npos)
+  EXPECT_NE(text.out.find("\n  " + shownUnknown.notes.front() + "\n", text.out.find("\nNotes:\n")),
+            std::string::npos)
       << text.out;
   const auto start = text.out.find("\nMessage to send");
   const auto message = text.out.substr(start, text.out.find("\nNotes:") - start);
@@ -597,7 +613,8 @@ TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
   EXPECT_EQ(message.find("evil"), std::string::npos) << message;
   const Result json = run({"--json", temp.path().string()});
   const Finding unknown = commandUnknownFinding({}, "stopped command", logged);
-  EXPECT_NE(json.out.find("\"notes\": [" + jsonString(unknown.notes.front()) + "],\n"),
+  EXPECT_NE(json.out.find(", " + jsonString(unknown.notes.front()) + "],\n",
+                          json.out.find("\"notes\": [")),
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.find('\x1b'), std::string::npos);

@@ -55,7 +55,8 @@ run() {
 mkdir -p "$deep"
 cp -r "$folders/greeting" "$deep/logs"
 read -ra greeting_args <"$folders/greeting.args"
-run greeting "${greeting_args[@]}" "$(as_given "$deep/logs")"
+# Read at the time the recorded summaries were, so that the run's age is theirs.
+run greeting "${greeting_args[@]}" --reading-time "2027-01-05 00:00" "$(as_given "$deep/logs")"
 [ "$code" -eq 0 ] ||
   fail "non-ASCII folder: exit code $code, expected 0: $(head -c 300 "$scratch/greeting.err")"
 cmp -s "$scratch/greeting.out" "$folders/greeting.txt" || fail "non-ASCII folder: output differs"
