@@ -242,6 +242,15 @@ void checkCommandsOf(const Run& run, const AskedPorts& reply, std::vector<Findin
   }
 }
 
+// How long after the run started the files were packed, when both times are known.
+std::optional<std::chrono::seconds> packedAfter(const FolderSummary& summary, const Run& run) {
+  if (!summary.packedUtc) return std::nullopt;
+  const auto packed = utcTimeOf(*summary.packedUtc);
+  const auto started = utcTimeOf(run.utcStart);
+  if (!packed || !started) return std::nullopt;
+  return *packed - *started;
+}
+
 }  // namespace
 
 AskedPorts portsForReply(const FolderSummary& summary, const AskedPorts& asked) {
@@ -297,11 +306,8 @@ std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& 
   checkCommandsOf(run, reply, findings);
   // Packed long after its newest run: the run the customer was last asked for may have stopped at
   // a command line it did not accept, which leaves the files as they were.
-  const auto packed = summary.packedUtc ? utcTimeOf(*summary.packedUtc) : std::nullopt;
-  const auto started = utcTimeOf(run.utcStart);
-  if (packed && started && *packed - *started > kPackedAfterRun)
-    findings.push_back(
-        runOlderThanFilesFinding(reply, durationText(*packed - *started), *summary.packedUtc));
+  if (const auto after = packedAfter(summary, run); after && *after > kPackedAfterRun)
+    findings.push_back(runOlderThanFilesFinding(reply, durationText(*after), *summary.packedUtc));
   return findings;
 }
 

@@ -127,11 +127,14 @@ std::string textOf(const Phrase& phrase, const LanguageWords& language) {
 }
 
 std::string replyOf(const Finding& finding, const LanguageWords& language) {
+  std::vector<const Phrase*> phrases;
+  for (const auto& seen : finding.seen) phrases.push_back(&seen);
+  for (const auto& step : finding.steps) phrases.push_back(&step.phrase);
   std::string reply;
-  for (const auto& seen : finding.seen)
-    reply += (reply.empty() ? "" : " ") + textOf(seen, language);
-  for (const auto& step : finding.steps)
-    reply += (reply.empty() ? "" : " ") + textOf(step.phrase, language);
+  for (const Phrase* phrase : phrases) {
+    if (!reply.empty()) reply += ' ';
+    reply += textOf(*phrase, language);
+  }
   return reply;
 }
 
@@ -335,9 +338,10 @@ Finding runOlderThanFilesFinding(const AskedPorts& asked, const std::string& age
 
 std::string portsOfCommandNote(const AskedPorts& ports) {
   if (!ports.sub && !ports.req) return note(Note::PortsMissing, {});
-  return note(Note::PortsFromRun, {{"ports",
-                                    {number(ports.sub) + " as " + Texts::kSubPortOption,
-                                     number(ports.req) + " as " + Texts::kReqPortOption}}});
+  return note(ports.sub && ports.req ? Note::PortsFromRun : Note::PortsFromRunPartly,
+              {{"ports",
+                {number(ports.sub) + " as " + Texts::kSubPortOption,
+                 number(ports.req) + " as " + Texts::kReqPortOption}}});
 }
 
 bool asksToRunAgain(const Finding& finding) {
@@ -381,8 +385,10 @@ std::string mergedMessage(const std::vector<Finding>& findings, const LanguageWo
   const std::vector<Step> steps = mergedSteps(findings);
   if (seen.empty() && steps.empty()) return "";
   std::string message;
-  for (const auto& sentence : seen)
-    message += (message.empty() ? "" : " ") + textOf(sentence, language);
+  for (const auto& sentence : seen) {
+    if (!message.empty()) message += ' ';
+    message += textOf(sentence, language);
+  }
   message += "\n\n" + std::string(templateOf(language, S::StepsHeading)) + "\n";
   for (std::size_t i = 0; i < steps.size(); ++i)
     message += std::to_string(i + 1) + ". " + textOf(steps[i].phrase, language) + "\n";

@@ -336,8 +336,12 @@ TEST(Replies, TheMergedMessageAsksEachStepOnceInOrder) {
 TEST(Replies, SupportIsToldWhereTheCommandsPortsCameFrom) {
   EXPECT_EQ(portsOfCommandNote({5001, 5002, true}),
             "no ports were given: the reply's command takes the ports of the newest run that "
-            "logged any, 5001 as zmq_sub_port and 5002 as zmq_req_port; fill in a <port> it "
-            "holds, and give --sub-port and --req-port if the customer was asked for others");
+            "logged any, 5001 as zmq_sub_port and 5002 as zmq_req_port; give --sub-port and "
+            "--req-port if the customer was asked for others");
+  EXPECT_EQ(portsOfCommandNote({std::nullopt, 5002, true}),
+            "no ports were given: the reply's command takes the ports of the newest run that "
+            "logged any, <port> as zmq_sub_port and 5002 as zmq_req_port; fill in its <port>, or "
+            "give --sub-port and --req-port");
   EXPECT_EQ(portsOfCommandNote({std::nullopt, std::nullopt, true}),
             "no ports were given and no run logged the ports it probed (a refused probe logs "
             "none): fill in the reply's <port> placeholders, or give --sub-port and --req-port");

@@ -259,8 +259,10 @@ constexpr std::pair<Note, std::string_view> kNotes[] = {
      "{logged}"},
     {Note::PortsFromRun,
      "no ports were given: the reply's command takes the ports of the newest run that logged "
-     "any, {ports}; fill in a <port> it holds, and give --sub-port and --req-port if the "
-     "customer was asked for others"},
+     "any, {ports}; give --sub-port and --req-port if the customer was asked for others"},
+    {Note::PortsFromRunPartly,
+     "no ports were given: the reply's command takes the ports of the newest run that logged "
+     "any, {ports}; fill in its <port>, or give --sub-port and --req-port"},
     {Note::PortsMissing,
      "no ports were given and no run logged the ports it probed (a refused probe logs none): fill "
      "in the reply's <port> placeholders, or give --sub-port and --req-port"},

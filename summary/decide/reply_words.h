@@ -80,6 +80,7 @@ enum class Note {
   CommandFailedStep,
   CommandUnknown,
   PortsFromRun,
+  PortsFromRunPartly,  // a port not logged
   PortsMissing,
   OlderRun,
   LanguageOffered,
