@@ -22,7 +22,7 @@ std::size_t hangingIndent(std::string_view line) {
 }
 
 // Which blanks of the line may end a line: not inside quotes or an unbreakable text, nor the
-// indentation's.
+// indentation's, nor the one between an option and its value ("--language de").
 std::vector<bool> breakable(std::string_view line, const std::vector<std::string>& unbreakable) {
   std::vector<bool> may(line.size(), false);
   bool quoted = false;
@@ -30,6 +30,15 @@ std::vector<bool> breakable(std::string_view line, const std::vector<std::string
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (line[i] == '"') quoted = !quoted;
     may[i] = line[i] == ' ' && !quoted && start != std::string_view::npos && i > start;
+  }
+  for (std::size_t at = line.find(" --"); at != std::string_view::npos;
+       at = line.find(" --", at + 1)) {
+    const std::size_t end = line.find(' ', at + 1);
+    if (end != std::string_view::npos) may[end] = false;
+  }
+  if (line.substr(start == std::string_view::npos ? 0 : start, 2) == "--") {
+    const std::size_t end = line.find(' ', start);
+    if (end != std::string_view::npos) may[end] = false;
   }
   for (const auto& text : unbreakable) {
     if (text.empty()) continue;

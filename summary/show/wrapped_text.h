@@ -1,7 +1,8 @@
 // A text report fitted to a console's width: each line too long is broken at blanks, its
 // continuation indented as the line was (a numbered step's under its text), never inside a
-// quoted text or one of the texts given as unbreakable (a command, a path, a port's reply). A
-// word longer than the width stays whole on a line of its own.
+// quoted text, between an option and its value, or inside one of the texts given as unbreakable
+// (a command, a path, a port's reply). A word longer than the width stays whole on a line of its
+// own.
 //
 // Failures: none but memory's.
 #pragma once
