@@ -242,13 +242,23 @@ void checkCommandsOf(const Run& run, const AskedPorts& reply, std::vector<Findin
   }
 }
 
-// How long after the run started the files were packed, when both times are known.
+// How long after the run started the files were packed, when both times are known. A zip entry
+// may give its packer's wall clock only, which the archive library reads in this machine's zone:
+// the time is also compared as a wall clock with the run's local start, and the shorter counts,
+// so that a time zone between the customer and support never makes old files of new ones.
 std::optional<std::chrono::seconds> packedAfter(const FolderSummary& summary, const Run& run) {
-  if (!summary.packedUtc) return std::nullopt;
-  const auto packed = utcTimeOf(*summary.packedUtc);
-  const auto started = utcTimeOf(run.utcStart);
-  if (!packed || !started) return std::nullopt;
-  return *packed - *started;
+  const auto since = [](const std::optional<std::string>& packed,
+                        const std::string& started) -> std::optional<std::chrono::seconds> {
+    const auto end = packed ? utcTimeOf(*packed) : std::nullopt;
+    const auto start = utcTimeOf(started);
+    if (!end || !start) return std::nullopt;
+    return *end - *start;
+  };
+  const auto utc = since(summary.packedUtc, run.utcStart);
+  if (!utc || !summary.packedLocal) return utc;
+  const auto local = since(summary.packedLocal, run.localStart);
+  if (!local) return std::nullopt;
+  return std::min(*utc, *local);
 }
 
 }  // namespace

@@ -315,7 +315,9 @@ TEST(Findings, FilesPackedLongAfterTheRunAskForTheCommandAgain) {
     const char* what;
     std::optional<std::string> packed;
     std::optional<std::string> age;  // as the finding says it, when there is one
+    std::optional<std::string> packedLocal = std::nullopt;
   };
+  // The run started 12:10:05 UTC, 13:10:05 on the customer's wall clock.
   const Case cases[] = {
       {"not known when packed", std::nullopt, std::nullopt},
       {"packed within the hour", "2026-12-18 13:10:05", std::nullopt},
@@ -323,12 +325,19 @@ TEST(Findings, FilesPackedLongAfterTheRunAskForTheCommandAgain) {
       {"packed days after", "2026-12-21 08:00:00", "2 days"},
       {"packed before the run (another clock)", "2026-12-18 09:00:00", std::nullopt},
       {"a packing time that is no time", "2026-12-18 25:00:00", std::nullopt},
+      // A zip's wall clock read in support's zone, an hour behind the customer's: half an hour
+      // after the run on the customer's clock, not ninety minutes.
+      {"a zip's wall clock, the customer's zone ahead", "2026-12-18 13:40:05", std::nullopt,
+       "2026-12-18 13:40:05"},
+      {"a zip's wall clock, days after", "2026-12-20 13:40:05", "2 days", "2026-12-20 13:40:05"},
   };
   for (const auto& c : cases) {
     FolderSummary summary =
         runs({{"2026-12-18 12:10:05.120",
                {probe(5001, Verdict::Greeting), probe(5002, Verdict::Greeting)}}});
+    summary.log.runs.back().localStart = "2026-12-18 13:10:05.120";
     summary.packedUtc = c.packed;
+    summary.packedLocal = c.packedLocal;
     const auto findings = findingsOf(summary, kBoth);
     const auto found = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
       return f.code == "run-older-than-files";

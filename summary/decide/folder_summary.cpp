@@ -1,13 +1,17 @@
 #include "decide/folder_summary.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
 
 #include "decide/findings.h"
+#include "decide/utc_time.h"
 #include "diagnosticlog/log_texts.h"
 #include "given/returned_file.h"
 #include "given/returned_source.h"
 #include "read/netstat_text.h"
+#include "tavrin/g3integration/calendar_time.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -40,6 +44,14 @@ PortName nameOfProbe(const Run& run, std::size_t index, const AskedPorts& asked)
 }
 
 namespace {
+
+// "2026-12-18 12:10:05", as the log writes a local time.
+std::string wallClockText(const std::tm& time) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  return text;
+}
 
 // The texts Windows wrote into the files in its own language: netstat2.log, the system's error
 // texts in the log, and the folder names that Explorer gave a copy.
@@ -74,6 +86,11 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   summary.notes = std::move(returned.notes);
   if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
+  if (returned.packed) {
+    summary.packedUtc = utcText(UtcSeconds(std::chrono::seconds(*returned.packed)));
+    summary.packedLocal =
+        wallClockText(TavrinDesk::Log::g3integration::localCalendarTime(*returned.packed));
+  }
   if (returned.log) summary.log = readRuns(std::move(*returned.log));
   returned.log.reset();  // what the report shows is in the runs now
   if (returned.connections) returned.connections = netstatText(*returned.connections);

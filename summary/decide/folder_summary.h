@@ -36,8 +36,10 @@ struct FolderSummary {
   ReadLog log;
   std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
   // When the files were packed or sent, "2026-12-18 12:10:05" UTC, where what was given says so
-  // (an archive entry's modification time; a mail's Date:).
+  // (an archive entry's modification time; a mail's Date:); for an archive's time also as this
+  // machine's wall clock, which is the packer's own for a zip entry that gives only that.
   std::optional<std::string> packedUtc;
+  std::optional<std::string> packedLocal;
   std::optional<FilesLanguage> language;  // what the files show of the customer's Windows
   std::vector<Finding> findings;
   std::vector<std::string> notes;  // the log's and the folder's

@@ -343,6 +343,8 @@ class ArchiveSource final : public ReturnedSource {
         if (archive_entry_size_is_set(entry) != 0 && archive_entry_size(entry) >= 0)
           declared = static_cast<std::uintmax_t>(archive_entry_size(entry));
         result[*place] = readEntry(open, want->second, declared);
+        if (archive_entry_mtime_is_set(entry) != 0)
+          result[*place].modified = static_cast<std::int64_t>(archive_entry_mtime(entry));
       }
     }
     for (const auto& [path, want] : wanted) {

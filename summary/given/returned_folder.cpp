@@ -166,6 +166,8 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
   for (auto& [path, entry] : read) {
     const std::string name = splitPath(path).second;
     const bool isLog = name == kLogName;
+    if (!in.empty() && entry.modified)
+      result.packed = std::max(result.packed.value_or(*entry.modified), *entry.modified);
     if (!entry.problem.empty()) {
       result.notes.push_back(name + in + " cannot be read: " + entry.problem);
       result.logUnreadable = result.logUnreadable || isLog;

@@ -32,6 +32,8 @@ struct ReturnedFolder {
   std::optional<std::string> connections;  // netstat2.log; of a larger one its start
   std::vector<std::string> notes;
   bool logUnreadable = false;  // DiagnosticApp.log was found but not read
+  // In an archive: the latest modification time of the files read (returned_source.h).
+  std::optional<std::int64_t> packed;
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
