@@ -267,14 +267,14 @@ AskedPorts portsForReply(const FolderSummary& summary, const AskedPorts& asked) 
   if (asked.sub || asked.req) return asked;
   AskedPorts logged;
   logged.bothOptions = true;
+  // A lone probe's option is not known without asked ports; of two, the first is the sub port's.
   const auto& runs = summary.log.runs;
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    // A lone probe's option is not known without asked ports; two are the sub port's, the req's.
-    if (run->probes.size() != 2) continue;
-    logged.sub = run->probes[0].port;
-    logged.req = run->probes[1].port;
-    if (logged.sub || logged.req) break;
-  }
+  const auto run = std::find_if(runs.rbegin(), runs.rend(), [](const Run& each) {
+    return each.probes.size() == 2 && (each.probes[0].port || each.probes[1].port);
+  });
+  if (run == runs.rend()) return logged;
+  logged.sub = run->probes[0].port;
+  logged.req = run->probes[1].port;
   return logged;
 }
 

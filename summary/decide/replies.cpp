@@ -364,11 +364,12 @@ std::vector<Step> mergedSteps(const std::vector<Finding>& findings) {
     return std::any_of(steps.begin(), steps.end(),
                        [&](const Step& step) { return step.phrase.sentence == sentence; });
   };
-  for (const auto& [more, part] : kStandsFor) {
-    if (!asks(more)) continue;
-    steps.erase(std::remove_if(steps.begin(), steps.end(),
-                               [&](const Step& step) { return step.phrase.sentence == part; }),
-                steps.end());
+  for (const auto& stands : kStandsFor) {
+    if (!asks(stands.first)) continue;
+    steps.erase(
+        std::remove_if(steps.begin(), steps.end(),
+                       [&](const Step& step) { return step.phrase.sentence == stands.second; }),
+        steps.end());
   }
   std::stable_sort(steps.begin(), steps.end(),
                    [](const Step& a, const Step& b) { return a.stage < b.stage; });

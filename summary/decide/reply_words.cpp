@@ -15,7 +15,10 @@ namespace {
 
 using S = Sentence;
 
-const LanguageWords kEnglish = {
+constexpr std::string_view kEnglishEvidence[] = {"LISTENING", "ESTABLISHED", "Active Connections",
+                                                 "The system cannot find", "Access is denied"};
+
+constexpr LanguageWords kEnglish = {
     "en",
     "English",
     {{
@@ -110,11 +113,14 @@ const LanguageWords kEnglish = {
         {S::StepsHeading, "Please:"},
         {S::ListAnd, " and "},
     }},
-    {"LISTENING", "ESTABLISHED", "Active Connections", "The system cannot find",
-     "Access is denied"},
+    kEnglishEvidence,
 };
 
-const LanguageWords kGerman = {
+constexpr std::string_view kGermanEvidence[] = {
+    "ABHÖREN",         "HERGESTELLT",        "WARTEND", "Aktive Verbindungen",
+    "Das System kann", "Zugriff verweigert", " - Kopie"};
+
+constexpr LanguageWords kGerman = {
     "de",
     "German",
     {{
@@ -122,8 +128,8 @@ const LanguageWords kGerman = {
          "Das Diagnoseprogramm hat keinen Protokollordner gefunden und deshalb nichts "
          "geschrieben."},
         {S::NoToolFilesSeen,
-         "Die Dateien, die wir erhalten haben, enthalten keine der Dateien, die das "
-         "Diagnoseprogramm schreibt."},
+         "Unter dem, was wir erhalten haben, ist keine der Dateien, die das Diagnoseprogramm "
+         "schreibt."},
         {S::LogMissingSeen,
          "Wir haben die Datei {log}, das Protokoll des Diagnoseprogramms, nicht erhalten und "
          "können daher nicht sehen, was es festgestellt hat."},
@@ -232,11 +238,10 @@ const LanguageWords kGerman = {
         {S::StepsHeading, "Bitte gehen Sie so vor:"},
         {S::ListAnd, " und "},
     }},
-    {"ABHÖREN", "HERGESTELLT", "WARTEND", "Aktive Verbindungen", "Das System kann",
-     "Zugriff verweigert", " - Kopie"},
+    kGermanEvidence,
 };
 
-const LanguageWords kLanguages[] = {kEnglish, kGerman};
+constexpr LanguageWords kLanguages[] = {kEnglish, kGerman};
 
 // Support's notes, in English; fields as in the sentences.
 constexpr std::pair<Note, std::string_view> kNotes[] = {

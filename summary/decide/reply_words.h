@@ -96,7 +96,7 @@ struct LanguageWords {
   std::string_view code;  // as --language takes it: "en"
   std::string_view name;  // in English, for support: "German"
   std::array<std::pair<Sentence, std::string_view>, kSentenceCount> sentences;
-  std::vector<std::string_view> evidence;
+  std::span<const std::string_view> evidence;
 };
 
 // Every language, English first (the default).

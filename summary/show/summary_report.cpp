@@ -208,17 +208,14 @@ std::vector<std::string> allNotes(const FolderSummary& summary, const ReplyOptio
   notes.insert(notes.begin(), summary.log.notes.begin(), summary.log.notes.end());
   for (const auto& finding : summary.findings)
     notes.insert(notes.end(), finding.notes.begin(), finding.notes.end());
+  // The files' language, when it is not the default: whether the reply is in it, else how.
   const auto& shows = summary.language;
-  if (shows && shows->language != &defaultLanguage()) {
-    const bool used = &replyLanguage(summary, options) == shows->language;
-    notes.push_back(
-        noteText(used ? Note::LanguageUsed : Note::LanguageOffered,
-                 used ? std::vector<Field>{{"language", {std::string(shows->language->name)}},
-                                           {"evidence", {shows->evidence}}}
-                      : std::vector<Field>{{"language", {std::string(shows->language->name)}},
-                                           {"evidence", {shows->evidence}},
-                                           {"code", {std::string(shows->language->code)}}}));
-  }
+  if (!shows || shows->language == &defaultLanguage()) return notes;
+  std::vector<Field> fields = {{"language", {std::string(shows->language->name)}},
+                               {"evidence", {shows->evidence}}};
+  const bool used = &replyLanguage(summary, options) == shows->language;
+  if (!used) fields.push_back({"code", {std::string(shows->language->code)}});
+  notes.push_back(noteText(used ? Note::LanguageUsed : Note::LanguageOffered, fields));
   return notes;
 }
 
@@ -395,9 +392,7 @@ std::vector<std::string> unbreakableTexts(const std::vector<FolderSummary>& sets
     }
     for (const auto& run : summary.log.runs) {
       if (run.clientFolder) add(shown(*run.clientFolder));
-      for (std::size_t p = 0; p < run.probes.size(); ++p) {
-        add(shortDetail(run.probes[p]));
-      }
+      for (const auto& probe : run.probes) add(shortDetail(probe));
       for (const auto& listing : run.listings) add(shown(listing.folder));
       for (const auto& stopped : run.stoppedCommands) add(shown(stopped.command));
       for (const auto& failure : run.commandFailures) add(shown(failure));

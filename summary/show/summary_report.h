@@ -42,7 +42,8 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 // {"runs": [{"started", "ports": [{"option", "port", "verdict", "detail"}], "client_folder",
 // "desktopsync": [{"folder", "error", "entries"}], "stopped_commands"}], "netstat2": [{"option",
 // "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
-// [...], "message"}: every run and entry, oldest first. Control characters escaped, C1 too
+// [...], "language", "message"}: the replies and the message in the language chosen: every run and
+// entry, oldest first. Control characters escaped, C1 too
 // ("\u009b").
 std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked,
                        const ReplyOptions& options = {});
