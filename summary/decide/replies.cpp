@@ -99,6 +99,7 @@ bool pidKnown(const PortName& port, const WhichProgram& which) {
 template <class T>
 std::vector<std::string> texts(const std::vector<T>& values) {
   std::vector<std::string> result;
+  result.reserve(values.size());
   for (const auto& value : values) result.push_back(std::to_string(value));
   return result;
 }
@@ -277,6 +278,7 @@ Finding portFailedFinding(const AskedPorts& asked, const PortName& port, const s
 
 Finding pidOnPortFinding(const WhichProgram& which) {
   std::vector<std::string> ports;
+  ports.reserve(which.ports.size());
   for (const int port : which.ports) ports.push_back("port " + std::to_string(port));
   return finding("pid-on-port", {}, {whichProgram(which)},
                  {note(Note::PidsListening, {{"pids", texts(which.pids)}, {"ports", ports}})});
