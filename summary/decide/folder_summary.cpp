@@ -99,9 +99,11 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
     summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
 
   const std::string connectionsName(Texts::kConnectionsFileName);
+  // The ports asked, else those a run probed: a folder dropped on the reader gets its listeners.
+  const AskedPorts looked = portsForReply(summary, asked);
   if (netstat2) {
     for (const auto& [option, port] :
-         {std::pair{Texts::kSubPortOption, asked.sub}, {Texts::kReqPortOption, asked.req}}) {
+         {std::pair{Texts::kSubPortOption, looked.sub}, {Texts::kReqPortOption, looked.req}}) {
       if (!port) continue;
       auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
       if (lines.size() > kShownPortLines) {
@@ -112,7 +114,7 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
       }
       summary.netstat.push_back({option, *port, std::move(lines)});
     }
-  } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
+  } else if ((looked.sub || looked.req) && !summary.log.runs.empty()) {
     summary.notes.push_back(connectionsName + " is missing: no process ids for the ports");
   }
   if (!summary.log.runs.empty() && !summary.log.runs.back().complete)

@@ -34,7 +34,8 @@ struct FolderSummary {
   bool givenEmpty = false;
   bool logUnreadable = false;  // DiagnosticApp.log is there, but its bytes could not be read
   ReadLog log;
-  std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
+  // For the newest run: of the ports asked for, else of those a run probed (portsForReply).
+  std::vector<PortInNetstat> netstat;
   // When the files were packed or sent, "2026-12-18 12:10:05" UTC, where what was given says so
   // (an archive entry's modification time; a mail's Date:); for an archive's time also as this
   // machine's wall clock, which is the packer's own for a zip entry that gives only that.

@@ -716,6 +716,13 @@ TEST(SummaryApp, DroppedWithoutPortsEveryReplyHoldsACompleteCommand) {
     }
   }
   EXPECT_GE(asking, std::size(known));
+  // Where the run probed the ports support asked, dropped without them the reply is the same:
+  // netstat2.log's listeners are looked up on the run's ports.
+  for (const std::string name : {"netstat-german", "netstat-pids", "http-greeting"}) {
+    const Parts dropped = partsOf(run({"--json", kFolders + "/" + name}).out);
+    const Parts given = partsOf(runOn(name, {"--json"}).out);
+    EXPECT_EQ(dropped.message, given.message) << name;
+  }
 }
 
 // The customer's message holds nothing for support: no note, no word of the notes' own, no option
