@@ -819,5 +819,44 @@ TEST(SummaryApp, AutoTakesTheLanguageTheFilesShow) {
   EXPECT_NE(german.out.find("the reply is in it\n"), std::string::npos) << german.out;
 }
 
+// In a console the report is wrapped to its width: no line wider, its words those of the report
+// unwrapped, each command whole on its line; without a console it is as written.
+TEST(SummaryApp, AConsolesReportIsWrappedToItsWidth) {
+  const auto columns = [](const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+  };
+  const auto words = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("[ \n]+"), " ");
+  };
+  const std::regex command("DiagnosticApp\\.exe --zmq_sub_port [^ ]+ --zmq_req_port [^ ]+");
+  for (const std::string name : kRecorded) {
+    for (const char* language : {"en", "de"}) {
+      auto args = argsOf(name);
+      args.insert(args.begin(),
+                  {"DiagnosticSummary", "--reading-time", kReadingTime, "--language", language});
+      args.push_back(kFolders + "/" + name);
+      std::vector<const char*> argv;
+      for (const auto& arg : args) argv.push_back(arg.c_str());
+      std::ostringstream wrapped;
+      std::ostringstream err;
+      ASSERT_EQ(runSummary(static_cast<int>(argv.size()), argv.data(), wrapped, err, 80), 0);
+      const std::string plain = runOn(name, {"--language", language}).out;
+      const std::string what = name + ", " + language;
+      EXPECT_EQ(words(wrapped.str()), words(plain)) << what;
+      std::istringstream lines(wrapped.str());
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(columns(line), 79U) << what << ": " << line;
+      const std::string text = wrapped.str();
+      const auto all = static_cast<std::size_t>(std::distance(
+          std::sregex_iterator(plain.begin(), plain.end(), command), std::sregex_iterator()));
+      const auto whole = static_cast<std::size_t>(std::distance(
+          std::sregex_iterator(text.begin(), text.end(), command), std::sregex_iterator()));
+      EXPECT_EQ(whole, all) << what;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace DiagnosticSummary
