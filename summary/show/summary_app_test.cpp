@@ -838,6 +838,7 @@ TEST(SummaryApp, AConsolesReportIsWrappedToItsWidth) {
                   {"DiagnosticSummary", "--reading-time", kReadingTime, "--language", language});
       args.push_back(kFolders + "/" + name);
       std::vector<const char*> argv;
+      argv.reserve(args.size());
       for (const auto& arg : args) argv.push_back(arg.c_str());
       std::ostringstream wrapped;
       std::ostringstream err;
