@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
     std::ostream err(&errBuffer);
     err << std::unitbuf;  // each message at once, as std::cerr
     code = DiagnosticSummary::runSummary(static_cast<int>(pointers.size()), pointers.data(), out,
-                                         err, DiagnosticSummary::ownProgram());
+                                         err, DiagnosticSummary::ownProgram(),
+                                         DiagnosticSummary::consoleColumns());
   }  // everything written before a wait for a key
   DiagnosticSummary::waitForKeyInOwnConsole();
   return code;

@@ -124,7 +124,7 @@ for notices in "$dist/$name/THIRD-PARTY-NOTICES.txt" "$dist/$reader/THIRD-PARTY-
 done
 
 # The reader's README for support: Windows line ends, the version, how to run it and its options,
-# the verdicts, where the replies are kept, the exit codes, that it only reads; the folder that
+# the verdicts, where the replies' words are kept, the exit codes, that it only reads; the folder that
 # Extract All makes.
 readme="$dist/$reader/README.txt"
 lines=$(wc -l <"$readme")
@@ -133,11 +133,15 @@ crlf_lines=$(grep -c $'\r$' "$readme")
 for text in "DiagnosticSummary $version" "$reader-win64\\$reader" "Command Prompt" \
   "drop the customer's folder or zip on DiagnosticSummary.exe" "--sub-port" "--req-port" "--json" \
   "--runs N" "--full" "--version" ".7z, .tar, .tar.gz" "greeting " "refused " "not probed" \
-  "port-refused" "client-not-found" "summary/decide/replies.cpp" "Exit codes" "sends nothing anywhere" \
+  "port-refused" "client-not-found" "summary/decide/reply_words.cpp" "--language L" "Exit codes" \
+  "sends nothing anywhere" \
   "./DiagnosticSummary" "THIRD-PARTY-NOTICES.txt"; do
   grep -qF -- "$text" "$readme" || fail "the reader's README.txt does not say \"$text\""
 done
 grep -q '@[A-Z]*@' "$readme" && fail "the reader's README.txt has an unfilled placeholder"
+# It reads in any console and editor: no line wider than 80 columns.
+wide=$(tr -d '\r' <"$readme" | awk 'length($0) > 80' | head -n 1)
+[ -z "$wide" ] || fail "the reader's README.txt has a line over 80 columns: $wide"
 # The reader's notices name the archive library and zlib.
 for text in "Third-party software in DiagnosticSummary.exe" ". libarchive 3." ". zlib 1." "Linked from: libarchive.a"; do
   grep -qF "$text" "$dist/$reader/THIRD-PARTY-NOTICES.txt" || fail "the reader's notices do not say \"$text\""

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "decide/utc_time.h"
 #include "diagnosticlog/log_texts.h"
 #include "tavrin/unicode.h"
 
@@ -10,10 +11,13 @@ namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
 
-// A reply's detail in a mail: this many bytes at most.
+// Files packed longer than this after the newest run started were not packed after that run.
+constexpr std::chrono::hours kPackedAfterRun{1};
+
+// A reply's detail in a note: this many bytes at most.
 constexpr std::size_t kDetailBytes = 60;
 
-// A log text for a mail: control characters and anything beyond ASCII become '?'.
+// A log text for a note: control characters and anything beyond ASCII become '?'.
 std::string mailText(const std::string& text) {
   std::string result = TavrinDesk::validUtf8(text);
   for (char& c : result) {
@@ -42,7 +46,8 @@ std::optional<int> askedFor(const char* option, const AskedPorts& asked) {
 }
 
 // The asked ports, wrong numbers and missing probes of the newest run.
-void checkPortsOf(const Run& run, const AskedPorts& asked, std::vector<Finding>& findings) {
+void checkPortsOf(const Run& run, const AskedPorts& asked, const AskedPorts& reply,
+                  std::vector<Finding>& findings) {
   const bool both = asked.sub && asked.req;
   if (both && *asked.sub == *asked.req) {
     // Support's own numbers are wrong: the run cannot be measured against them.
@@ -52,25 +57,25 @@ void checkPortsOf(const Run& run, const AskedPorts& asked, std::vector<Finding>&
   if (run.probes.size() == 1 && both) {
     const PortName tested = nameOfProbe(run, 0, asked);
     findings.push_back(portNotProbedFinding(
-        asked, tested.option ? std::optional<PortName>(tested) : std::nullopt));
+        reply, tested.option ? std::optional<PortName>(tested) : std::nullopt));
     return;
   }
   if (run.probes.size() != 2) return;
   const auto& sub = run.probes[0].port;
   const auto& req = run.probes[1].port;
   if (sub && req && *sub == *req) {
-    findings.push_back(samePortTwiceFinding(asked, *sub));
+    findings.push_back(samePortTwiceFinding(reply, *sub));
     return;
   }
   if (both && sub && req && *sub == *asked.req && *req == *asked.sub && *sub != *req) {
-    findings.push_back(portsSwappedFinding(asked));
+    findings.push_back(portsSwappedFinding(reply));
     return;
   }
   for (std::size_t i = 0; i < 2; ++i) {
     const PortName tested = nameOfProbe(run, i, asked);
     const auto wanted = askedFor(tested.option, asked);
     if (run.probes[i].port && wanted && *run.probes[i].port != *wanted)
-      findings.push_back(otherPortFinding(asked, tested, *wanted));
+      findings.push_back(otherPortFinding(reply, tested, *wanted));
   }
 }
 
@@ -134,19 +139,20 @@ const Run* lastGreeting(const std::vector<Run>& runs, std::size_t index, const A
   return nullptr;
 }
 
-Finding refusedFinding(const std::vector<Run>& runs, std::size_t index, const AskedPorts& asked) {
+Finding refusedFinding(const std::vector<Run>& runs, std::size_t index, const AskedPorts& asked,
+                       const AskedPorts& reply) {
   const PortName name = nameOfProbe(runs.back(), index, asked);
   const Run* greeted = lastGreeting(runs, index, asked);
   const auto then = greeted ? minuteOf(greeted->utcStart) : std::nullopt;
   const auto now = minuteOf(runs.back().utcStart);
   // A greeting logged later than the refusal is from before a clock set back.
   if (then && now && greeted->utcStart > runs.back().utcStart)
-    return portStoppedAnsweringEarlierFinding(asked, name, *now);
-  if (then && now) return portStoppedAnsweringFinding(asked, name, *then, *now);
-  return portRefusedFinding(asked, name);
+    return portStoppedAnsweringEarlierFinding(reply, name, *now);
+  if (then && now) return portStoppedAnsweringFinding(reply, name, *then, *now);
+  return portRefusedFinding(reply, name);
 }
 
-void checkVerdictsOf(const FolderSummary& summary, const AskedPorts& asked,
+void checkVerdictsOf(const FolderSummary& summary, const AskedPorts& asked, const AskedPorts& reply,
                      std::vector<Finding>& findings) {
   const Run& run = summary.log.runs.back();
   const WhichProgram which = whichProgram(summary, run, asked);
@@ -158,20 +164,20 @@ void checkVerdictsOf(const FolderSummary& summary, const AskedPorts& asked,
       case Verdict::Greeting:
         break;
       case Verdict::Refused:
-        findings.push_back(refusedFinding(summary.log.runs, i, asked));
+        findings.push_back(refusedFinding(summary.log.runs, i, asked, reply));
         break;
       case Verdict::Reply:
-        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Reply,
+        findings.push_back(portNotZeroMqFinding(reply, name, OtherAnswer::Reply,
                                                 shortDetail(firstLine(probe.detail)), which));
         break;
       case Verdict::Closed:
-        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Closed, detail, which));
+        findings.push_back(portNotZeroMqFinding(reply, name, OtherAnswer::Closed, detail, which));
         break;
       case Verdict::Silent:
-        findings.push_back(portNotZeroMqFinding(asked, name, OtherAnswer::Silent, detail, which));
+        findings.push_back(portNotZeroMqFinding(reply, name, OtherAnswer::Silent, detail, which));
         break;
       case Verdict::Failed:
-        findings.push_back(portFailedFinding(asked, name, detail, which));
+        findings.push_back(portFailedFinding(reply, name, detail, which));
         break;
     }
   }
@@ -222,12 +228,12 @@ std::optional<FailedCommand> failedCommandOf(std::string_view logged) {
   return std::nullopt;
 }
 
-void checkCommandsOf(const Run& run, const AskedPorts& asked, std::vector<Finding>& findings) {
+void checkCommandsOf(const Run& run, const AskedPorts& reply, std::vector<Finding>& findings) {
   for (const auto& stopped : run.stoppedCommands) {
     std::string_view rest;
     const auto command = toolCommandOf(stopped.command, rest);
     if (!command || !rest.empty())
-      findings.push_back(commandUnknownFinding(asked, "stopped command", stopped.command));
+      findings.push_back(commandUnknownFinding(reply, "stopped command", stopped.command));
     else
       findings.push_back(stopped.outputMiB ? commandCappedFinding(*command, *stopped.outputMiB)
                                            : commandStoppedFinding(*command, stopped.seconds));
@@ -235,26 +241,61 @@ void checkCommandsOf(const Run& run, const AskedPorts& asked, std::vector<Findin
   for (const auto& failure : run.commandFailures) {
     const auto failed = failedCommandOf(failure);
     findings.push_back(failed ? commandFailedFinding(failed->command, failed->step)
-                              : commandUnknownFinding(asked, "failed command", failure));
+                              : commandUnknownFinding(reply, "failed command", failure));
   }
+}
+
+// How long after the run started the files were packed, when both times are known. A zip entry
+// may give its packer's wall clock only, which the archive library reads in this machine's zone:
+// the time is also compared as a wall clock with the run's local start, and the shorter counts,
+// so that a time zone between the customer and support never makes old files of new ones.
+std::optional<std::chrono::seconds> packedAfter(const FolderSummary& summary, const Run& run) {
+  const auto since = [](const std::optional<std::string>& packed,
+                        const std::string& started) -> std::optional<std::chrono::seconds> {
+    const auto end = packed ? utcTimeOf(*packed) : std::nullopt;
+    const auto start = utcTimeOf(started);
+    if (!end || !start) return std::nullopt;
+    return *end - *start;
+  };
+  const auto utc = since(summary.packedUtc, run.utcStart);
+  if (!utc || !summary.packedLocal) return utc;
+  const auto local = since(summary.packedLocal, run.localStart);
+  if (!local) return std::nullopt;
+  return std::min(*utc, *local);
 }
 
 }  // namespace
 
+AskedPorts portsForReply(const FolderSummary& summary, const AskedPorts& asked) {
+  if (asked.sub || asked.req) return asked;
+  AskedPorts logged;
+  logged.bothOptions = true;
+  // A lone probe's option is not known without asked ports; of two, the first is the sub port's.
+  const auto& runs = summary.log.runs;
+  const auto run = std::find_if(runs.rbegin(), runs.rend(), [](const Run& each) {
+    return each.probes.size() == 2 && (each.probes[0].port || each.probes[1].port);
+  });
+  if (run == runs.rend()) return logged;
+  logged.sub = run->probes[0].port;
+  logged.req = run->probes[1].port;
+  return logged;
+}
+
 std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& asked) {
+  const AskedPorts reply = portsForReply(summary, asked);
   std::vector<Finding> findings;
   if (summary.filesFound.empty()) {
-    findings.push_back(summary.givenEmpty ? noFilesFinding(asked) : noToolFilesFinding(asked));
+    findings.push_back(summary.givenEmpty ? noFilesFinding(reply) : noToolFilesFinding(reply));
     return findings;
   }
   const bool hasLog = summary.filesFound.front() == Texts::kLogFileName.utf8();
   if (hasLog && summary.log.empty) {
-    findings.push_back(commandLineRejectedFinding(asked));
+    findings.push_back(commandLineRejectedFinding(reply));
     return findings;
   }
   // Why no run was read, when none was: the log is asked for by running the tool again, since a
   // customer cannot send a log the tool never wrote.
-  if (!hasLog) findings.push_back(logMissingFinding(asked));
+  if (!hasLog) findings.push_back(logMissingFinding(reply));
   if (hasLog && summary.logUnreadable) findings.push_back(logUnreadableFinding());
   std::vector<std::string> missing;
   for (const std::string_view name : Texts::kFileNames) {
@@ -265,17 +306,21 @@ std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& 
   }
   if (!missing.empty()) findings.push_back(filesMissingFinding(missing));
   if (summary.log.runs.empty()) {
-    if (hasLog && !summary.logUnreadable) findings.push_back(noRunFinding(asked));
+    if (hasLog && !summary.logUnreadable) findings.push_back(noRunFinding(reply));
     return findings;
   }
 
   const Run& run = summary.log.runs.back();
   if ((asked.sub || asked.req) && run.probes.empty())
-    findings.push_back(portsNotProbedFinding(asked));
-  checkPortsOf(run, asked, findings);
-  checkVerdictsOf(summary, asked, findings);
+    findings.push_back(portsNotProbedFinding(reply));
+  checkPortsOf(run, asked, reply, findings);
+  checkVerdictsOf(summary, asked, reply, findings);
   if (!run.clientFolder) findings.push_back(clientNotFoundFinding());
-  checkCommandsOf(run, asked, findings);
+  checkCommandsOf(run, reply, findings);
+  // Packed long after its newest run: the run the customer was last asked for may have stopped at
+  // a command line it did not accept, which leaves the files as they were.
+  if (const auto after = packedAfter(summary, run); after && *after > kPackedAfterRun)
+    findings.push_back(runOlderThanFilesFinding(reply, durationText(*after), *summary.packedUtc));
   return findings;
 }
 

@@ -15,4 +15,8 @@ namespace DiagnosticSummary {
 // every asked port greeted and the client was found.
 std::vector<Finding> findingsOf(const FolderSummary& summary, const AskedPorts& asked);
 
+// The ports the replies' command names: those support asked for, else those the newest run that
+// logged any probed (both options named, a placeholder for a port not logged).
+AskedPorts portsForReply(const FolderSummary& summary, const AskedPorts& asked);
+
 }  // namespace DiagnosticSummary

@@ -287,14 +287,70 @@ TEST(Findings, EachReplySaysWhatHappened) {
        {},
        commandUnknownFinding({}, "failed command",
                              "command not started: cmd /c calc Error: Error 2: x")},
+      // Without ports from support, the command takes those a run logged.
+      {"no ports asked: the newest run's",
+       folder({probe(5001, Verdict::Reply, "x"), greetingReq}),
+       {},
+       portNotZeroMqFinding({5001, 5002, true}, sub, OtherAnswer::Reply, "x", {{}, {5001}})},
+      {"no ports asked, the newest run logged none: an earlier run's",
+       runs({{"2026-12-18 12:10:05.120", {probe(5001, Verdict::Reply, "x"), greetingReq}},
+             {"2026-12-18 12:14:31.004", {refused, refused}}}),
+       {},
+       portRefusedFinding({5001, 5002, true}, {std::nullopt, "zmq_sub_port"})},
+      {"no ports asked, no run logged any",
+       runs({{"2026-12-18 12:14:31.004", {refused, refused}}}),
+       {},
+       portRefusedFinding({std::nullopt, std::nullopt, true}, {std::nullopt, "zmq_sub_port"})},
   };
   for (const auto& c : cases) {
     const auto findings = findingsOf(c.summary, c.asked);
     const auto found = std::find_if(findings.begin(), findings.end(),
                                     [&](const Finding& f) { return f.code == c.expected.code; });
     ASSERT_NE(found, findings.end()) << c.outcome;
-    EXPECT_EQ(found->reply, c.expected.reply) << c.outcome;
+    EXPECT_EQ(found->seen, c.expected.seen) << c.outcome;
+    EXPECT_EQ(replyOf(*found), replyOf(c.expected)) << c.outcome;
     EXPECT_EQ(found->notes, c.expected.notes) << c.outcome;
+  }
+}
+
+// Packed more than an hour after the newest run started, the files may be an older run's: the
+// customer's last command may have stopped the tool at once.
+TEST(Findings, FilesPackedLongAfterTheRunAskForTheCommandAgain) {
+  struct Case {
+    const char* what;
+    std::optional<std::string> packed;
+    std::optional<std::string> age;  // as the finding says it, when there is one
+    std::optional<std::string> packedLocal = std::nullopt;
+  };
+  // The run started 12:10:05 UTC, 13:10:05 on the customer's wall clock.
+  const Case cases[] = {
+      {"not known when packed", std::nullopt, std::nullopt},
+      {"packed within the hour", "2026-12-18 13:10:05", std::nullopt},
+      {"packed an hour and a minute after", "2026-12-18 13:11:05", "1 hour"},
+      {"packed days after", "2026-12-21 08:00:00", "2 days"},
+      {"packed before the run (another clock)", "2026-12-18 09:00:00", std::nullopt},
+      {"a packing time that is no time", "2026-12-18 25:00:00", std::nullopt},
+      // A zip's wall clock read in support's zone, an hour behind the customer's: half an hour
+      // after the run on the customer's clock, not ninety minutes.
+      {"a zip's wall clock, the customer's zone ahead", "2026-12-18 13:40:05", std::nullopt,
+       "2026-12-18 13:40:05"},
+      {"a zip's wall clock, days after", "2026-12-20 13:40:05", "2 days", "2026-12-20 13:40:05"},
+  };
+  for (const auto& c : cases) {
+    FolderSummary summary =
+        runs({{"2026-12-18 12:10:05.120",
+               {probe(5001, Verdict::Greeting), probe(5002, Verdict::Greeting)}}});
+    summary.log.runs.back().localStart = "2026-12-18 13:10:05.120";
+    summary.packedUtc = c.packed;
+    summary.packedLocal = c.packedLocal;
+    const auto findings = findingsOf(summary, kBoth);
+    const auto found = std::find_if(findings.begin(), findings.end(), [](const Finding& f) {
+      return f.code == "run-older-than-files";
+    });
+    ASSERT_EQ(found != findings.end(), c.age.has_value()) << c.what;
+    if (c.age) {
+      EXPECT_EQ(found->notes, runOlderThanFilesFinding(kBoth, *c.age, *c.packed).notes) << c.what;
+    }
   }
 }
 
@@ -326,7 +382,7 @@ TEST(Findings, OneTasklistNamesEveryListener) {
   const auto findings = findingsOf(summary, kBoth);
   ASSERT_EQ(codesOf(findings),
             (std::vector<std::string>{"port-not-zeromq", "port-not-zeromq", "pid-on-port"}));
-  EXPECT_EQ(findings.back().reply, pidOnPortFinding({{4242, 5150}, {5001, 5002}}).reply);
+  EXPECT_EQ(replyOf(findings.back()), replyOf(pidOnPortFinding({{4242, 5150}, {5001, 5002}})));
   const std::string message = mergedMessage(findings);
   EXPECT_EQ(message.find("tasklist"), message.rfind("tasklist")) << message;
 }

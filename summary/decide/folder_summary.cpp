@@ -1,15 +1,20 @@
 #include "decide/folder_summary.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <system_error>
 #include <utility>
 
 #include "decide/chosen_copies.h"
 #include "decide/findings.h"
+#include "decide/utc_time.h"
 #include "diagnosticlog/log_texts.h"
 #include "given/reading_service.h"
 #include "given/returned_file.h"
 #include "given/returned_source.h"
 #include "read/netstat_text.h"
+#include "tavrin/g3integration/calendar_time.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -55,6 +60,39 @@ void noteClockChanges(const std::vector<Run>& runs, std::vector<std::string>& no
   }
 }
 
+// "2026-12-18 12:10:05", as the log writes a local time.
+std::string wallClockText(const std::tm& time) {
+  char text[80];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", time.tm_year + 1900,
+                time.tm_mon + 1, time.tm_mday, time.tm_hour, time.tm_min, time.tm_sec);
+  return text;
+}
+
+// The texts Windows wrote into the files in its own language: netstat2.log, the system's error
+// texts in the log, and the folder names that Explorer gave a copy.
+std::vector<FilesText> filesTexts(const FolderSummary& summary,
+                                  const std::optional<std::string>& netstat2) {
+  std::vector<FilesText> texts = {{"where the files were", summary.where}};
+  if (netstat2) texts.push_back({Texts::kConnectionsFileName, *netstat2});
+  const std::string_view log = Texts::kLogFileName.utf8();
+  for (const auto& run : summary.log.runs) {
+    for (const auto& listing : run.listings) {
+      if (listing.error) texts.push_back({log, *listing.error});
+    }
+    for (const auto& probe : run.probes) texts.push_back({log, probe.detail});
+    for (const auto& failure : run.commandFailures) texts.push_back({log, failure});
+  }
+  return texts;
+}
+
+// Support gave no ports and a reply asks to run the tool again: where its command's ports came
+// from.
+void notePortsOfReply(FolderSummary& summary, const AskedPorts& asked) {
+  if (asked.sub || asked.req) return;
+  if (std::any_of(summary.findings.begin(), summary.findings.end(), asksToRunAgain))
+    summary.notes.push_back(portsOfCommandNote(portsForReply(summary, asked)));
+}
+
 FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   FolderSummary summary;
   summary.where = std::move(returned.where);
@@ -64,6 +102,11 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
   summary.notes = std::move(returned.notes);
   if (summary.where != kGivenFolder)
     summary.notes.push_back("the tool's files were read from " + summary.where);
+  if (returned.packed) {
+    summary.packedUtc = utcText(UtcSeconds(std::chrono::seconds(*returned.packed)));
+    summary.packedLocal =
+        wallClockText(TavrinDesk::Log::g3integration::localCalendarTime(*returned.packed));
+  }
   // The later copies were read with the first (returned_folder.h); each is taken once.
   const CopyReader readCopy = [&](std::string_view file,
                                   std::size_t copy) -> std::optional<std::string> {
@@ -82,9 +125,11 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
     summary.notes.push_back(std::string(Texts::kLogFileName.utf8()) + " is missing");
 
   const std::string connectionsName(Texts::kConnectionsFileName);
+  // The ports asked, else those a run probed: a folder dropped on the reader gets its listeners.
+  const AskedPorts looked = portsForReply(summary, asked);
   if (netstat2) {
     for (const auto& [option, port] :
-         {std::pair{Texts::kSubPortOption, asked.sub}, {Texts::kReqPortOption, asked.req}}) {
+         {std::pair{Texts::kSubPortOption, looked.sub}, {Texts::kReqPortOption, looked.req}}) {
       if (!port) continue;
       auto lines = linesOfPort(*netstat2, *port, kShownPortLines);
       if (lines.size() > kShownPortLines) {
@@ -95,14 +140,16 @@ FolderSummary summarizeSet(ReturnedFolder returned, const AskedPorts& asked) {
       }
       summary.netstat.push_back({option, *port, std::move(lines)});
     }
-  } else if ((asked.sub || asked.req) && !summary.log.runs.empty()) {
+  } else if ((looked.sub || looked.req) && !summary.log.runs.empty()) {
     summary.notes.push_back(connectionsName + " is missing: no process ids for the ports");
   }
   if (!summary.log.runs.empty() && !summary.log.runs.back().complete)
     summary.notes.emplace_back(
         "the newest run ends before its listings are complete: it was ended from outside or "
         "crashed, or the log was cut short");
+  summary.language = languageOfFiles(filesTexts(summary, netstat2));
   summary.findings = findingsOf(summary, asked);
+  notePortsOfReply(summary, asked);
   return summary;
 }
 
@@ -136,6 +183,7 @@ std::vector<FolderSummary> summarizeSets(const ReadGiven& readGiven, const Asked
     none.givenEmpty = sets.empty;
     if (!sets.contents.empty()) none.notes.push_back(sets.contents);
     none.findings = findingsOf(none, asked);
+    notePortsOfReply(none, asked);
     summaries.push_back(std::move(none));
   }
   auto& first = summaries.front().notes;

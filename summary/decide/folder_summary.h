@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "decide/asked_ports.h"
+#include "decide/files_language.h"
 #include "decide/replies.h"
 #include "given/reading_wire.h"
 #include "given/returned_folder.h"
@@ -36,7 +37,14 @@ struct FolderSummary {
   bool givenEmpty = false;
   bool logUnreadable = false;  // DiagnosticApp.log is there, but its bytes could not be read
   ReadLog log;
-  std::vector<PortInNetstat> netstat;  // for the newest run, when ports were asked for
+  // For the newest run: of the ports asked for, else of those a run probed (portsForReply).
+  std::vector<PortInNetstat> netstat;
+  // When the files were packed or sent, "2026-12-18 12:10:05" UTC, where what was given says so
+  // (an archive entry's modification time; a mail's Date:); for an archive's time also as this
+  // machine's wall clock, which is the packer's own for a zip entry that gives only that.
+  std::optional<std::string> packedUtc;
+  std::optional<std::string> packedLocal;
+  std::optional<FilesLanguage> language;  // what the files show of the customer's Windows
   std::vector<Finding> findings;
   std::vector<std::string> notes;  // the log's and the folder's
 };

@@ -173,10 +173,11 @@ TEST(FolderSummary, AClockSetBackKeepsTheRunsInTheOrderWritten) {
       std::find_if(set.findings.begin(), set.findings.end(),
                    [](const Finding& finding) { return finding.code == "port-stopped-answering"; });
   ASSERT_NE(stopped, set.findings.end());
-  EXPECT_NE(stopped->reply.find("port 39745 (zmq_sub_port) answered in an earlier run, nothing "
-                                "answered on it at 05:28 UTC on 2026-12-17."),
+  const std::string reply = replyOf(*stopped);
+  EXPECT_NE(reply.find("answered on port 39745 in an earlier run, but nothing answered there at "
+                       "05:28 UTC on 2026-12-17."),
             std::string::npos)
-      << stopped->reply;
+      << reply;
 }
 
 }  // namespace

@@ -10,9 +10,7 @@ namespace DiagnosticSummary {
 namespace {
 
 namespace Texts = DiagnosticApp::LogTexts;
-
-// Every text here goes into a mail: plain ASCII only (no long dashes, no typographic quotes).
-constexpr const char* kClient = "Tavrin Desk";
+using S = Sentence;
 
 // The tool logs its folder expanded; the replies name it with the variable.
 std::string logFolder() { return "%LOCALAPPDATA%" + Texts::logFolderBelowLocalAppData(); }
@@ -21,16 +19,24 @@ std::string number(std::optional<int> port) {
   return port ? std::to_string(*port) : std::string("<port>");
 }
 
-// "port 5001 (zmq_sub_port)", or what of it is known.
+Field field(std::string_view name, std::string value) { return {name, {std::move(value)}}; }
+
+Phrase phrase(Sentence sentence, std::vector<Field> fields = {}) {
+  return {sentence, std::move(fields)};
+}
+
+std::string note(Note which, const std::vector<Field>& fields) { return noteText(which, fields); }
+
+// For support: "port 5001 (zmq_sub_port)", or what of it is known.
 std::string portText(const PortName& port) {
   std::string text = port.port ? "port " + std::to_string(*port.port) : std::string("a port");
   if (port.option) text += std::string(" (") + port.option + ")";
   return text;
 }
 
-// The command with the ports support asked for; without any, both options with a placeholder.
+// The command with the ports the reply asks for; without any, both options with a placeholder.
 std::string command(const AskedPorts& asked) {
-  const bool none = !asked.sub && !asked.req;
+  const bool none = asked.bothOptions || (!asked.sub && !asked.req);
   std::string text = Texts::kProgramFileName;
   if (none || asked.sub)
     text += std::string(" --") + Texts::kSubPortOption + " " + number(asked.sub);
@@ -39,59 +45,34 @@ std::string command(const AskedPorts& asked) {
   return text;
 }
 
-constexpr const char* kHyphens = " (two plain hyphens before each option).";
-
-// Running the tool again with the ports support asked for, the command typed by hand.
-std::string retryByHand(const AskedPorts& asked) {
-  return std::string("Run the tool again from a Command Prompt in the folder that holds ") +
-         Texts::kProgramFileName + ", typing this command by hand: " + command(asked) + kHyphens;
-}
-
-// The same text from every finding, so that the merged message asks once.
+// Running the tool again with the reply's ports, the command typed by hand: every finding asks it
+// in the same words, so that the merged message asks once.
 Step retry(const AskedPorts& asked) {
-  if (!asked.sub && !asked.req)
-    return {Stage::Retry, std::string("Run ") + Texts::kProgramFileName + " again."};
-  return {Stage::Retry, retryByHand(asked)};
+  return {Stage::Retry, phrase(S::RetryStep, {field("program", Texts::kProgramFileName),
+                                              field("command", command(asked))})};
 }
 
-Step startClient() {
-  return {Stage::Fix, std::string("Make sure ") + kClient +
-                          " is running (start it if it is not) and that it is set to use the port "
-                          "numbers we gave you."};
+Step startClient() { return {Stage::Fix, phrase(S::StartClientStep)}; }
+
+Step sendAll() { return {Stage::Send, phrase(S::SendAllStep, {field("folder", logFolder())})}; }
+
+Step showProgram(std::string command) {
+  return {Stage::Inspect, phrase(S::ShowProgramStep, {field("command", std::move(command))})};
 }
 
-Step sendAll() {
-  return {Stage::Send, std::string("Send us all files of the folder ") + logFolder() +
-                           " (for example as one zip)."};
-}
-
-// A list as a sentence: "a", "a and b", "a, b and c".
-template <class T, class Show>
-std::string joined(const std::vector<T>& items, Show show) {
-  std::string text;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
-    text += show(items[i]);
-  }
-  return text;
-}
-
+// How to learn which program holds the ports: tasklist for the listening processes, else the
+// ports' netstat lines.
 Step whichProgram(const WhichProgram& which) {
-  const auto toText = [](const auto& value) { return std::to_string(value); };
   if (which.pids.size() == 1)
-    return {Stage::Inspect, "Open a Command Prompt, run tasklist /FI \"PID eq " +
-                                toText(which.pids.front()) +
-                                "\" and send us what it prints (before restarting anything)."};
+    return showProgram("tasklist /FI \"PID eq " + std::to_string(which.pids.front()) + "\"");
   if (!which.pids.empty()) {
     std::string filter;
-    for (const auto pid : which.pids) filter += " /C:\" " + toText(pid) + " \"";
-    return {Stage::Inspect, "Open a Command Prompt, run tasklist | findstr" + filter +
-                                " and send us what it prints (before restarting anything)."};
+    for (const auto pid : which.pids) filter += " /C:\" " + std::to_string(pid) + " \"";
+    return showProgram("tasklist | findstr" + filter);
   }
   std::string filter;
-  for (const int port : which.ports) filter += " /C:\":" + toText(port) + " \"";
-  return {Stage::Inspect, "Open a Command Prompt, run netstat -a -o -n | findstr" + filter +
-                              " and send us what it prints (before restarting anything)."};
+  for (const int port : which.ports) filter += " /C:\":" + std::to_string(port) + " \"";
+  return showProgram("netstat -a -o -n | findstr" + filter);
 }
 
 // One of the tool's network commands in the tool's own words: "netstat.exe -a -o", or with its
@@ -105,8 +86,8 @@ std::string networkCommand(std::size_t index, bool withOutput) {
   return std::string(text.substr(0, text.find_last_not_of(" >") + 1));
 }
 
-std::string outputFile(std::size_t index) {
-  return std::string(Texts::kNetworkCommands.at(index).file);
+Field outputFile(std::size_t index) {
+  return field("file", std::string(Texts::kNetworkCommands.at(index).file));
 }
 
 // Does the port's listener show in netstat2.log with a process id?
@@ -115,284 +96,321 @@ bool pidKnown(const PortName& port, const WhichProgram& which) {
          std::find(which.ports.begin(), which.ports.end(), *port.port) != which.ports.end();
 }
 
-std::string lowerFirst(std::string text) {
-  if (!text.empty())
-    text.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(text.front())));
-  return text;
+template <class T>
+std::vector<std::string> texts(const std::vector<T>& values) {
+  std::vector<std::string> result;
+  result.reserve(values.size());
+  for (const auto& value : values) result.push_back(std::to_string(value));
+  return result;
 }
 
-Finding finding(std::string code, std::vector<std::string> seen, std::vector<Step> steps) {
-  std::string reply;
-  for (const auto& sentence : seen) reply += (reply.empty() ? "" : " ") + sentence;
-  for (std::size_t i = 0; i < steps.size(); ++i)
-    reply += i == 0 ? " Please " + lowerFirst(steps[i].text) : " " + steps[i].text;
-  return {std::move(code), std::move(reply), std::move(seen), std::move(steps), {}};
+Field logName() { return field("log", std::string(Texts::kLogFileName.utf8())); }
+
+Finding finding(std::string code, std::vector<Phrase> seen, std::vector<Step> steps,
+                std::vector<std::string> notes = {}) {
+  return {std::move(code), std::move(seen), std::move(steps), std::move(notes)};
 }
 
-constexpr const char* kCannotTell = "The files cannot tell which program that is.";
-constexpr const char* kOnlyPid = "The files give only its process id.";
+// A step that asks more stands for the one it names: what the customer does for the first does
+// the second too.
+constexpr std::pair<Sentence, Sentence> kStandsFor[] = {
+    {S::SendAllStep, S::SendAlsoStep},
+    {S::RetryExactlyStep, S::RetryStep},
+};
 
 }  // namespace
 
+const LanguageWords& defaultLanguage() { return replyLanguages().front(); }
+
+std::string textOf(const Phrase& phrase, const LanguageWords& language) {
+  return filled(templateOf(language, phrase.sentence), phrase.fields,
+                templateOf(language, S::ListAnd));
+}
+
+std::string replyOf(const Finding& finding, const LanguageWords& language) {
+  std::vector<const Phrase*> phrases;
+  for (const auto& seen : finding.seen) phrases.push_back(&seen);
+  for (const auto& step : finding.steps) phrases.push_back(&step.phrase);
+  std::string reply;
+  for (const Phrase* phrase : phrases) {
+    if (!reply.empty()) reply += ' ';
+    reply += textOf(*phrase, language);
+  }
+  return reply;
+}
+
 Finding noFilesFinding(const AskedPorts& asked) {
-  return finding("no-files", {"The tool found no log folder and so wrote nothing."},
-                 {{Stage::Prepare, std::string("Open a Command Prompt and run mkdir \"") +
-                                       logFolder() + "\" there."},
+  return finding("no-files", {phrase(S::NoFolderSeen)},
+                 {{Stage::Prepare,
+                   phrase(S::MakeFolderStep, {field("command", "mkdir \"" + logFolder() + "\"")})},
                   retry(asked),
                   sendAll()});
 }
 
 Finding noToolFilesFinding(const AskedPorts& asked) {
   return finding(
-      "no-tool-files", {"What we received holds none of the files the tool writes."},
-      {{Stage::Send, sendAll().text + " If it holds none, " + lowerFirst(retry(asked).text)}});
+      "no-tool-files", {phrase(S::NoToolFilesSeen)},
+      {{Stage::Send, phrase(S::SendAllOrRetryStep, {field("folder", logFolder()),
+                                                    field("program", Texts::kProgramFileName),
+                                                    field("command", command(asked))})}});
 }
 
 Finding logMissingFinding(const AskedPorts& asked) {
-  return finding("log-missing",
-                 {std::string("We did not receive ") + std::string(Texts::kLogFileName.utf8()) +
-                  ", the tool's log, so we cannot tell what it found."},
+  return finding("log-missing", {phrase(S::LogMissingSeen, {logName()})},
                  {retry(asked), sendAll()});
 }
 
 Finding logUnreadableFinding() {
-  return finding("log-unreadable",
-                 {std::string("We could not read the ") + std::string(Texts::kLogFileName.utf8()) +
-                  " we received."},
-                 {sendAll()});
+  return finding("log-unreadable", {phrase(S::LogUnreadableSeen, {logName()})}, {sendAll()});
 }
 
 Finding commandLineRejectedFinding(const AskedPorts& asked) {
-  return finding("command-line-rejected",
-                 {"The tool did not accept the command and tested nothing."},
-                 {{Stage::Retry, retryByHand(asked)}, sendAll()});
+  return finding("command-line-rejected", {phrase(S::CommandRejectedSeen)},
+                 {retry(asked), sendAll()});
 }
 
 Finding noRunFinding(const AskedPorts& asked) {
-  return finding("no-run",
-                 {std::string("The ") + std::string(Texts::kLogFileName.utf8()) +
-                  " we received holds no run of the tool that we can read."},
-                 {retry(asked), sendAll()});
+  return finding("no-run", {phrase(S::NoRunSeen, {logName()})}, {retry(asked), sendAll()});
 }
 
 Finding filesMissingFinding(const std::vector<std::string>& missing) {
-  const auto name = [](const std::string& file) { return file; };
-  return finding("files-missing",
-                 {"We did not receive " + joined(missing, name) + " from the tool's folder."},
-                 {{Stage::Send, "Send us also " + joined(missing, name) + " from the folder " +
-                                    logFolder() + "."}});
+  return finding(
+      "files-missing", {phrase(S::FilesMissingSeen, {{"files", missing}})},
+      {{Stage::Send, phrase(S::SendAlsoStep, {{"files", missing}, field("folder", logFolder())})}});
 }
 
 Finding portsNotProbedFinding(const AskedPorts& asked) {
-  return finding("ports-not-probed",
-                 {"The tool ran but did not test the ports: most likely it was started by "
-                  "double-click, or without the port options; or the options did not reach it (a "
-                  "command copied from a mail often carries a long dash instead of two hyphens)."},
-                 {retry(asked), sendAll()});
+  return finding("ports-not-probed", {phrase(S::PortsNotProbedSeen)}, {retry(asked), sendAll()});
 }
 
 Finding portNotProbedFinding(const AskedPorts& asked, const std::optional<PortName>& tested) {
-  std::string seen = "The tool tested only one of the two ports";
-  if (tested && tested->option) {
-    const bool sub = std::string(tested->option) == DiagnosticApp::LogTexts::kSubPortOption;
-    seen +=
-        ", " + portText(*tested) + ", not port " + number(sub ? asked.req : asked.sub) + " (" +
-        (sub ? DiagnosticApp::LogTexts::kReqPortOption : DiagnosticApp::LogTexts::kSubPortOption) +
-        ")";
-  }
-  return finding("port-not-probed", {seen + "."}, {retry(asked), sendAll()});
+  if (!tested || !tested->option)
+    return finding("port-not-probed", {phrase(S::PortNotProbedSeen)}, {retry(asked), sendAll()});
+  const bool sub = std::string(tested->option) == Texts::kSubPortOption;
+  const PortName untested{sub ? asked.req : asked.sub,
+                          sub ? Texts::kReqPortOption : Texts::kSubPortOption};
+  return finding("port-not-probed",
+                 {phrase(S::PortNotProbedNamedSeen, {field("tested", number(tested->port)),
+                                                     field("untested", number(untested.port))})},
+                 {retry(asked), sendAll()},
+                 {note(Note::PortNotProbed, {field("tested", portText(*tested)),
+                                             field("untested", portText(untested))})});
 }
 
 Finding portsSwappedFinding(const AskedPorts& asked) {
-  return finding(
-      "ports-swapped",
-      {"The tool was run with the two port numbers swapped: " + number(asked.req) + " as " +
-       Texts::kSubPortOption + " and " + number(asked.sub) + " as " + Texts::kReqPortOption + "."},
-      {retry(asked), sendAll()});
+  const std::vector<Field> ports = {field("sub", number(asked.sub)),
+                                    field("req", number(asked.req))};
+  return finding("ports-swapped", {phrase(S::PortsSwappedSeen, ports)}, {retry(asked), sendAll()},
+                 {note(Note::PortsSwapped, ports)});
 }
 
 Finding samePortTwiceFinding(const AskedPorts& asked, int port) {
-  return finding("same-port-twice",
-                 {"The tool was run with port " + std::to_string(port) + " for both " +
-                  Texts::kSubPortOption + " and " + Texts::kReqPortOption +
-                  ", so it tested that port twice and "
-                  "the other port of " +
-                  kClient + " not at all."},
-                 {retry(asked), sendAll()});
+  const std::vector<Field> fields = {field("port", std::to_string(port))};
+  return finding("same-port-twice", {phrase(S::SamePortTwiceSeen, fields)},
+                 {retry(asked), sendAll()}, {note(Note::SamePortTwice, fields)});
 }
 
 Finding samePortAskedFinding(int port) {
-  Finding found = finding("same-port-asked", {}, {});
-  found.notes.push_back("--sub-port and --req-port name the same port, " + std::to_string(port) +
-                        ": the client listens on two ports, so no reply can say which one the "
-                        "tool missed; give the reader the client's two ports");
-  return found;
+  return finding("same-port-asked", {}, {},
+                 {note(Note::SamePortAsked, {field("port", std::to_string(port))})});
 }
 
 Finding otherPortFinding(const AskedPorts& asked, const PortName& tested, int askedPort) {
   return finding("other-port",
-                 {"The tool tested " + portText(tested) + " instead of port " +
-                  std::to_string(askedPort) + "."},
-                 {retry(asked), sendAll()});
+                 {phrase(S::OtherPortSeen, {field("tested", number(tested.port)),
+                                            field("asked", std::to_string(askedPort))})},
+                 {retry(asked), sendAll()},
+                 {note(Note::OtherPort, {field("tested", portText(tested)),
+                                         field("asked", std::to_string(askedPort))})});
 }
 
 Finding portRefusedFinding(const AskedPorts& asked, const PortName& port) {
-  return finding("port-refused",
-                 {"Nothing answered on " + portText(port) +
-                  ": no program was listening on it when the tool ran."},
-                 {startClient(), retry(asked), sendAll()});
+  const Phrase seen = port.port ? phrase(S::PortRefusedSeen, {field("port", number(port.port))})
+                                : phrase(S::SomePortRefusedSeen);
+  return finding("port-refused", {seen}, {startClient(), retry(asked), sendAll()});
 }
 
 namespace {
 
-Finding portStoppedAnswering(const AskedPorts& asked, const PortName& port,
-                             const std::string& seen) {
-  return finding("port-stopped-answering",
-                 {std::string(kClient) + "'s " + portText(port) + seen + "."},
-                 {{Stage::Tell, std::string("Tell us whether ") + kClient +
-                                    " was closed, or closed by itself, in between."},
-                  startClient(),
-                  retry(asked),
-                  sendAll()});
+Finding portStoppedAnswering(const AskedPorts& asked, const Phrase& seen) {
+  return finding(
+      "port-stopped-answering", {seen},
+      {{Stage::Tell, phrase(S::TellClosedStep)}, startClient(), retry(asked), sendAll()});
 }
 
 }  // namespace
 
 Finding portStoppedAnsweringFinding(const AskedPorts& asked, const PortName& port,
                                     const UtcMinute& greeted, const UtcMinute& refused) {
-  const std::string then = greeted.time + " UTC on " + greeted.date;
-  const std::string now =
-      refused.date == greeted.date ? refused.time : refused.time + " UTC on " + refused.date;
-  return portStoppedAnswering(asked, port,
-                              " answered at " + then + ", nothing answered on it at " + now);
+  std::vector<Field> fields = {field("port", number(port.port)), field("time", greeted.time),
+                               field("date", greeted.date), field("later", refused.time)};
+  const bool sameDay = refused.date == greeted.date;
+  if (!sameDay) fields.push_back(field("laterDate", refused.date));
+  return portStoppedAnswering(
+      asked, phrase(sameDay ? S::PortStoppedSameDaySeen : S::PortStoppedOtherDaySeen, fields));
 }
 
 Finding portStoppedAnsweringEarlierFinding(const AskedPorts& asked, const PortName& port,
                                            const UtcMinute& refused) {
-  return portStoppedAnswering(asked, port,
-                              " answered in an earlier run, nothing answered on it at " +
-                                  refused.time + " UTC on " + refused.date);
+  return portStoppedAnswering(
+      asked, phrase(S::PortStoppedEarlierSeen,
+                    {field("port", number(port.port)), field("later", refused.time),
+                     field("laterDate", refused.date)}));
 }
 
 Finding portNotZeroMqFinding(const AskedPorts& asked, const PortName& port, OtherAnswer how,
                              const std::string& detail, const WhichProgram& which) {
-  std::string seen;
+  const Field portField = field("port", number(port.port));
+  Phrase seen = phrase(S::PortReplySeen, {portField});
+  std::vector<std::string> notes;
   switch (how) {
     case OtherAnswer::Reply:
-      seen = "Another kind of program answered on " + portText(port) + ", not " + kClient +
-             ": it replied \"" + detail + "\".";
+      notes.push_back(note(Note::PortReplied,
+                           {field("port", portText(port)), field("detail", "\"" + detail + "\"")}));
       break;
     case OtherAnswer::Closed:
-      seen = "A program accepted the connection on " + portText(port) +
-             " and closed it without answering; " + kClient + " would have answered.";
+      seen = phrase(S::PortClosedSeen, {portField});
       break;
     case OtherAnswer::Silent:
-      seen = "A program accepted the connection on " + portText(port) + " but sent nothing for " +
-             std::to_string(DiagnosticApp::kProbeReceiveBound.count()) + " seconds: " + kClient +
-             " not responding, or another program.";
+      seen = phrase(
+          S::PortSilentSeen,
+          {portField, field("seconds", std::to_string(DiagnosticApp::kProbeReceiveBound.count()))});
       break;
   }
-  return finding("port-not-zeromq", {seen, pidKnown(port, which) ? kOnlyPid : kCannotTell},
-                 {whichProgram(which), retry(asked), sendAll()});
+  notes.push_back(note(pidKnown(port, which) ? Note::PidOnly : Note::CannotTell,
+                       {field("port", portText(port))}));
+  return finding("port-not-zeromq", {seen}, {whichProgram(which), retry(asked), sendAll()},
+                 std::move(notes));
 }
 
 Finding portFailedFinding(const AskedPorts& asked, const PortName& port, const std::string& detail,
                           const WhichProgram& which) {
-  return finding(
-      "port-failed",
-      {"The test of " + portText(port) + " could not finish (" + detail + ").",
-       pidKnown(port, which) ? "The files give only the process id of the program listening on it."
-                             : "The files cannot tell which program holds the port, if any."},
-      {whichProgram(which), retry(asked), sendAll()});
+  const Field named = field("port", portText(port));
+  return finding("port-failed", {phrase(S::PortFailedSeen, {field("port", number(port.port))})},
+                 {whichProgram(which), retry(asked), sendAll()},
+                 {note(Note::PortFailedDetail, {named, field("detail", detail)}),
+                  note(pidKnown(port, which) ? Note::PidOnly : Note::CannotTell, {named})});
 }
 
 Finding pidOnPortFinding(const WhichProgram& which) {
-  const auto toText = [](const auto& value) { return std::to_string(value); };
-  const bool one = which.pids.size() == 1;
-  return finding("pid-on-port",
-                 {std::string(one ? "Process " : "Processes ") + joined(which.pids, toText) +
-                  (one ? " was" : " were") + " listening on port" +
-                  (which.ports.size() == 1 ? " " : "s ") + joined(which.ports, toText) + "."},
-                 {whichProgram(which)});
+  std::vector<std::string> ports;
+  ports.reserve(which.ports.size());
+  for (const int port : which.ports) ports.push_back("port " + std::to_string(port));
+  return finding("pid-on-port", {}, {whichProgram(which)},
+                 {note(Note::PidsListening, {{"pids", texts(which.pids)}, {"ports", ports}})});
 }
 
 Finding clientNotFoundFinding() {
-  return finding("client-not-found",
-                 {std::string("The tool did not find ") + kClient + " in the folders it checks."},
-                 {{Stage::Tell, std::string("Tell us in which folder ") + kClient +
-                                    " is installed, if it is installed on this computer."}});
+  return finding("client-not-found", {phrase(S::ClientNotFoundSeen)},
+                 {{Stage::Tell, phrase(S::TellFolderStep)}});
 }
 
 Finding commandStoppedFinding(std::size_t command, long seconds) {
   return finding("command-stopped",
-                 {"The command " + networkCommand(command, false) + " ran longer than " +
-                  std::to_string(seconds) + " seconds and was stopped, so " + outputFile(command) +
-                  " is cut short."},
-                 {{Stage::Inspect, "Open a Command Prompt, run " + networkCommand(command, true) +
-                                       " there and wait until it ends (it may take minutes)."},
+                 {phrase(S::CommandStoppedSeen,
+                         {field("command", networkCommand(command, false)),
+                          field("seconds", std::to_string(seconds)), outputFile(command)})},
+                 {{Stage::Inspect,
+                   phrase(S::RunAndWaitStep, {field("command", networkCommand(command, true))})},
                   sendAll()});
 }
 
 // Its output is watched, not written into its file: a command that repeats itself would fill it.
 Finding commandCappedFinding(std::size_t command, long mebibytes) {
   return finding("command-capped",
-                 {"The command " + networkCommand(command, false) + " wrote more than " +
-                  std::to_string(mebibytes) + " MiB and was stopped, so " + outputFile(command) +
-                  " is cut short."},
-                 {{Stage::Inspect, "Open a Command Prompt, run " + networkCommand(command, false) +
-                                       " there and tell us whether it keeps printing the same "
-                                       "lines."},
+                 {phrase(S::CommandCappedSeen,
+                         {field("command", networkCommand(command, false)),
+                          field("mib", std::to_string(mebibytes)), outputFile(command)})},
+                 {{Stage::Inspect,
+                   phrase(S::RunAndWatchStep, {field("command", networkCommand(command, false))})},
                   sendAll()});
 }
 
 Finding commandFailedFinding(std::size_t command, std::size_t step) {
   const std::string_view what = Texts::kRunnerFailures.at(step);
-  return finding("command-failed",
-                 {"The tool could not run its command " + networkCommand(command, false) + " (" +
-                  std::string(what.substr(0, what.find_last_not_of(": ") + 1)) + "), so " +
-                  outputFile(command) + " may be missing or incomplete."},
-                 {sendAll()});
+  return finding(
+      "command-failed",
+      {phrase(S::CommandFailedSeen,
+              {field("command", networkCommand(command, false)), outputFile(command)})},
+      {sendAll()},
+      {note(Note::CommandFailedStep,
+            {field("command", networkCommand(command, false)),
+             field("step", std::string(what.substr(0, what.find_last_not_of(": ") + 1)))})});
 }
 
 Finding commandUnknownFinding(const AskedPorts& asked, const std::string& what,
                               const std::string& logged) {
-  Finding found =
-      finding("command-unknown", {"The log names a network command that the tool does not run."},
-              {retry(asked), sendAll()});
-  found.notes.push_back("the newest run's " + what +
-                        " is none of the tool's network commands; as read from the log: " + logged);
-  return found;
+  return finding("command-unknown", {phrase(S::CommandUnknownSeen)}, {retry(asked), sendAll()},
+                 {note(Note::CommandUnknown, {field("what", what), field("logged", logged)})});
 }
 
-std::string mergedMessage(const std::vector<Finding>& findings) {
-  std::vector<std::string> seen;
+Finding runOlderThanFilesFinding(const AskedPorts& asked, const std::string& age,
+                                 const std::string& packed) {
+  return finding(
+      "run-older-than-files", {phrase(S::OlderRunSeen)},
+      {{Stage::Retry, phrase(S::RetryExactlyStep, {field("program", Texts::kProgramFileName),
+                                                   field("command", command(asked))})},
+       sendAll()},
+      {note(Note::OlderRun, {field("age", age), field("packed", packed)})});
+}
+
+std::string portsOfCommandNote(const AskedPorts& ports) {
+  if (!ports.sub && !ports.req) return note(Note::PortsMissing, {});
+  return note(ports.sub && ports.req ? Note::PortsFromRun : Note::PortsFromRunPartly,
+              {{"ports",
+                {number(ports.sub) + " as " + Texts::kSubPortOption,
+                 number(ports.req) + " as " + Texts::kReqPortOption}}});
+}
+
+bool asksToRunAgain(const Finding& finding) {
+  return std::any_of(finding.steps.begin(), finding.steps.end(), [](const Step& step) {
+    return step.phrase.sentence == S::RetryStep || step.phrase.sentence == S::RetryExactlyStep ||
+           step.phrase.sentence == S::SendAllOrRetryStep;
+  });
+}
+
+std::vector<Step> mergedSteps(const std::vector<Finding>& findings) {
   std::vector<Step> steps;
+  for (const auto& found : findings) {
+    for (const auto& step : found.steps) {
+      const bool known = std::any_of(steps.begin(), steps.end(),
+                                     [&](const Step& had) { return had.phrase == step.phrase; });
+      if (!known) steps.push_back(step);
+    }
+  }
+  const auto asks = [&](Sentence sentence) {
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const Step& step) { return step.phrase.sentence == sentence; });
+  };
+  for (const auto& stands : kStandsFor) {
+    if (!asks(stands.first)) continue;
+    steps.erase(
+        std::remove_if(steps.begin(), steps.end(),
+                       [&](const Step& step) { return step.phrase.sentence == stands.second; }),
+        steps.end());
+  }
+  std::stable_sort(steps.begin(), steps.end(),
+                   [](const Step& a, const Step& b) { return a.stage < b.stage; });
+  return steps;
+}
+
+std::string mergedMessage(const std::vector<Finding>& findings, const LanguageWords& language) {
+  std::vector<Phrase> seen;
   for (const auto& found : findings) {
     for (const auto& sentence : found.seen) {
       if (std::find(seen.begin(), seen.end(), sentence) == seen.end()) seen.push_back(sentence);
     }
-    for (const auto& step : found.steps) {
-      const bool known = std::any_of(steps.begin(), steps.end(),
-                                     [&](const Step& had) { return had.text == step.text; });
-      if (!known) steps.push_back(step);
-    }
   }
-  // Asked to send every file, the customer need not be asked for some of them.
-  const std::string all = sendAll().text;
-  if (std::any_of(steps.begin(), steps.end(), [&](const Step& step) { return step.text == all; }))
-    steps.erase(std::remove_if(steps.begin(), steps.end(),
-                               [&](const Step& step) {
-                                 return step.stage == Stage::Send && step.text != all;
-                               }),
-                steps.end());
+  const std::vector<Step> steps = mergedSteps(findings);
   if (seen.empty() && steps.empty()) return "";
-  std::stable_sort(steps.begin(), steps.end(),
-                   [](const Step& a, const Step& b) { return a.stage < b.stage; });
   std::string message;
-  for (const auto& sentence : seen) message += (message.empty() ? "" : " ") + sentence;
-  message += "\n\nPlease:\n";
+  for (const auto& sentence : seen) {
+    if (!message.empty()) message += ' ';
+    message += textOf(sentence, language);
+  }
+  message += "\n\n" + std::string(templateOf(language, S::StepsHeading)) + "\n";
   for (std::size_t i = 0; i < steps.size(); ++i)
-    message += std::to_string(i + 1) + ". " + steps[i].text + "\n";
+    message += std::to_string(i + 1) + ". " + textOf(steps[i].phrase, language) + "\n";
   return message;
 }
 

@@ -1,7 +1,9 @@
-// The findings' codes and every text support sends the customer: each finding's reply, and all
-// of them merged into one message; also the findings' notes for support. Kept apart from the
-// reading so that support can edit the words without reading the parser. A command that a reply
-// asks the customer to run is built here from the tool's own table, never taken from the log.
+// The findings' codes and what each tells the customer and support: each finding's sentences for
+// the customer (what was seen, the steps to take) and its notes for support, and all findings
+// merged into one message. The sentences are templates of reply_words.h, filled here with
+// ports, times, process ids and the tool's own commands and folder; the merging rules are here
+// too, apart from the words. A command that a reply asks the customer to run is built here from
+// the tool's own table, never taken from the log; what the files quote goes to the notes only.
 //
 // Failures: none but memory's.
 #pragma once
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "decide/asked_ports.h"
+#include "decide/reply_words.h"
 
 namespace DiagnosticSummary {
 
@@ -27,19 +30,35 @@ enum class Stage {
   Send,     // send the files back
 };
 
+// A sentence with its fields filled in: compared by both, so that two findings asking the same
+// step ask it once.
+struct Phrase {
+  Sentence sentence;
+  std::vector<Field> fields;
+  bool operator==(const Phrase&) const = default;
+};
+
 struct Step {
   Stage stage;
-  std::string text;
+  Phrase phrase;
+  bool operator==(const Step&) const = default;
 };
 
 struct Finding {
   std::string code;
-  std::string reply;               // what to send the customer for this finding alone; empty when
-                                   // the finding is for support only
-  std::vector<std::string> seen;   // what the files show, said to the customer, one sentence each
+  std::vector<Phrase> seen;        // what the files show, said to the customer
   std::vector<Step> steps;         // what the customer is asked to do
   std::vector<std::string> notes;  // for support only, never sent: shown with the report's notes
 };
+
+// The language the replies are written in when none is chosen.
+const LanguageWords& defaultLanguage();
+
+std::string textOf(const Phrase& phrase, const LanguageWords& language = defaultLanguage());
+
+// What to send the customer for this finding alone: its sentences, then its steps; empty when the
+// finding is for support only.
+std::string replyOf(const Finding& finding, const LanguageWords& language = defaultLanguage());
 
 // A probed port as the replies name it.
 struct PortName {
@@ -50,7 +69,7 @@ struct PortName {
 // How something other than a ZeroMQ socket answered.
 enum class OtherAnswer { Reply, Closed, Silent };
 
-// A run's start to the minute, as the log gives it in UTC.
+// A time to the minute, as the log gives it in UTC., as the log gives it in UTC.
 struct UtcMinute {
   std::string date;  // "2026-12-18"
   std::string time;  // "12:10"
@@ -103,9 +122,24 @@ Finding commandFailedFinding(std::size_t command, std::size_t step);
 // "failed command") and its line as logged go to support only, in a note.
 Finding commandUnknownFinding(const AskedPorts& asked, const std::string& what,
                               const std::string& logged);
+// The files were packed more than an hour after the newest run started: the customer's last
+// command may have been rejected, leaving the old files. age: how long before, in words.
+Finding runOlderThanFilesFinding(const AskedPorts& asked, const std::string& age,
+                                 const std::string& packed);
 
-// The findings' steps, ordered by stage, each once, under what was seen: one message to paste,
-// in plain ASCII. Empty when no finding has anything for the customer.
-std::string mergedMessage(const std::vector<Finding>& findings);
+// Support gave no ports: the note on where the reply's command took its ports from, the newest
+// run's (ports) or none (both empty).
+std::string portsOfCommandNote(const AskedPorts& ports);
+
+// Does the finding ask the customer to run the tool again?
+bool asksToRunAgain(const Finding& finding);
+
+// The findings' steps, ordered by stage, each once; and under what was seen: one message to paste,
+// a paragraph of what was seen, then one line a step, so that a mail client can reflow it. A step
+// that asks more stands for one that asks part of it (all files for some, a command to copy
+// exactly for one to type). Empty when no finding has anything for the customer.
+std::vector<Step> mergedSteps(const std::vector<Finding>& findings);
+std::string mergedMessage(const std::vector<Finding>& findings,
+                          const LanguageWords& language = defaultLanguage());
 
 }  // namespace DiagnosticSummary

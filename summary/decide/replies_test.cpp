@@ -8,8 +8,11 @@
 namespace DiagnosticSummary {
 namespace {
 
-// The replies' words, each stated once here: the other tests take them from the replies
-// (and the recorded folders' summaries from testing/update_expected.sh).
+// Which sentences of reply_words.cpp each finding sends the customer, and what it tells support;
+// the sentences' words are the words' own (reply_words_test.cpp checks their fields), the
+// recorded folders' summaries show them whole (testing/update_expected.sh).
+
+using S = Sentence;
 
 const AskedPorts kAsked{5001, 5002};
 const PortName kSubPort{5001, "zmq_sub_port"};
@@ -20,237 +23,265 @@ constexpr std::size_t kNetstatAo = 1;       // netstat.exe -a -o, into netstat2.
 constexpr std::size_t kFirewallConfig = 3;  // netsh firewall show config, into netstat4.log
 constexpr std::size_t kNotStarted = 2;      // "command not started: "
 
-// The steps most replies end with, as the customer reads them (a reply's first step follows
-// "Please ", in lower case: "Please run" + kRetryBoth.substr(3)).
-const std::string kRetryBoth =
-    "Run the tool again from a Command Prompt in the folder that holds DiagnosticApp.exe, typing "
-    "this command by hand: DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002 (two plain "
-    "hyphens before each option).";
-const std::string kSendAll =
-    "Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip).";
+std::vector<Sentence> sentencesOf(const Finding& finding) {
+  std::vector<Sentence> sentences;
+  for (const auto& seen : finding.seen) sentences.push_back(seen.sentence);
+  for (const auto& step : finding.steps) sentences.push_back(step.phrase.sentence);
+  return sentences;
+}
 
-TEST(Replies, EachReplySaysWhatWasSeenThenAsks) {
+// The value of a field of the finding's sentences, the first of that name.
+std::string valueOf(const Finding& finding, std::string_view name) {
+  std::vector<const Phrase*> phrases;
+  for (const auto& seen : finding.seen) phrases.push_back(&seen);
+  for (const auto& step : finding.steps) phrases.push_back(&step.phrase);
+  for (const auto* phrase : phrases) {
+    for (const auto& field : phrase->fields) {
+      if (field.name != name) continue;
+      std::string joined;
+      for (const auto& value : field.values) joined += (joined.empty() ? "" : "|") + value;
+      return joined;
+    }
+  }
+  return "(none)";
+}
+
+// Every finding: what reaches the customer, as sentences, and what reaches support only. Nothing
+// the files quote, no option name outside a command, no process id without its program and
+// nothing the files cannot tell is in the customer's sentences: those are the notes.
+TEST(Replies, EachFindingSendsItsSentencesAndTellsSupportTheRest) {
+  const std::vector<S> retrySend = {S::RetryStep, S::SendAllStep};
   struct Case {
     const char* what;
     Finding finding;
     std::string code;
-    std::string reply;
+    std::vector<Sentence> sentences;  // its seen, then its steps
     std::vector<std::string> notes = {};
   };
   const Case cases[] = {
-      {"no files, no port asked", noFilesFinding({}), "no-files",
-       "The tool found no log folder and so wrote nothing. Please open a Command Prompt and run "
-       "mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\" there. Run DiagnosticApp.exe again. " +
-           kSendAll},
-      {"other files only", noToolFilesFinding(kAsked), "no-tool-files",
-       "What we received holds none of the files the tool writes. Please send us all files of the "
-       "folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip). If it holds none, run" +
-           kRetryBoth.substr(3)},
-      {"no log", logMissingFinding(kAsked), "log-missing",
-       "We did not receive DiagnosticApp.log, the tool's log, so we cannot tell what it found. "
-       "Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"no log, only the req port asked", logMissingFinding({std::nullopt, 5002}), "log-missing",
-       "We did not receive DiagnosticApp.log, the tool's log, so we cannot tell what it found. "
-       "Please run the tool again from a Command Prompt in the folder that holds "
-       "DiagnosticApp.exe, typing this command by hand: DiagnosticApp.exe --zmq_req_port 5002 (two "
-       "plain hyphens before each option). " +
-           kSendAll},
-      {"a log that cannot be read", logUnreadableFinding(), "log-unreadable",
-       "We could not read the DiagnosticApp.log we received. Please send us all files of the "
-       "folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip)."},
-      {"the command line rejected, no port asked", commandLineRejectedFinding({}),
+      {"no files",
+       noFilesFinding({}),
+       "no-files",
+       {S::NoFolderSeen, S::MakeFolderStep, S::RetryStep, S::SendAllStep}},
+      {"other files only",
+       noToolFilesFinding(kAsked),
+       "no-tool-files",
+       {S::NoToolFilesSeen, S::SendAllOrRetryStep}},
+      {"no log",
+       logMissingFinding(kAsked),
+       "log-missing",
+       {S::LogMissingSeen, S::RetryStep, S::SendAllStep}},
+      {"a log that cannot be read",
+       logUnreadableFinding(),
+       "log-unreadable",
+       {S::LogUnreadableSeen, S::SendAllStep}},
+      {"the command line rejected",
+       commandLineRejectedFinding({}),
        "command-line-rejected",
-       "The tool did not accept the command and tested nothing. Please run the tool again from a "
-       "Command Prompt in the folder that holds DiagnosticApp.exe, typing this command by hand: "
-       "DiagnosticApp.exe --zmq_sub_port <port> --zmq_req_port <port> (two plain hyphens before "
-       "each option). " +
-           kSendAll},
-      {"a log without a run", noRunFinding({}), "no-run",
-       "The DiagnosticApp.log we received holds no run of the tool that we can read. Please run "
-       "DiagnosticApp.exe again. " +
-           kSendAll},
-      {"three files missing", filesMissingFinding({"netstat1.log", "netstat3.log", "netstat4.log"}),
+       {S::CommandRejectedSeen, S::RetryStep, S::SendAllStep}},
+      {"a log without a run",
+       noRunFinding({}),
+       "no-run",
+       {S::NoRunSeen, S::RetryStep, S::SendAllStep}},
+      {"three files missing",
+       filesMissingFinding({"netstat1.log", "netstat3.log", "netstat4.log"}),
        "files-missing",
-       "We did not receive netstat1.log, netstat3.log and netstat4.log from the tool's folder. "
-       "Please send us also netstat1.log, netstat3.log and netstat4.log from the folder "
-       "%LOCALAPPDATA%\\TavrinDesk\\logs."},
-      {"no probe", portsNotProbedFinding(kAsked), "ports-not-probed",
-       "The tool ran but did not test the ports: most likely it was started by double-click, or "
-       "without the port options; or the options did not reach it (a command copied from a mail "
-       "often carries a long dash instead of two hyphens). Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"one port probed", portNotProbedFinding(kAsked, kReqPort), "port-not-probed",
-       "The tool tested only one of the two ports, port 5002 (zmq_req_port), not port 5001 "
-       "(zmq_sub_port). Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"one port probed, its option unknown", portNotProbedFinding(kAsked, std::nullopt),
+       {S::FilesMissingSeen, S::SendAlsoStep}},
+      {"no probe",
+       portsNotProbedFinding(kAsked),
+       "ports-not-probed",
+       {S::PortsNotProbedSeen, S::RetryStep, S::SendAllStep}},
+      {"one port probed",
+       portNotProbedFinding(kAsked, kReqPort),
        "port-not-probed",
-       "The tool tested only one of the two ports. Please run" + kRetryBoth.substr(3) + " " +
-           kSendAll},
-      {"ports swapped", portsSwappedFinding(kAsked), "ports-swapped",
-       "The tool was run with the two port numbers swapped: 5002 as zmq_sub_port and 5001 as "
-       "zmq_req_port. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"the same port for both options", samePortTwiceFinding(kAsked, 5001), "same-port-twice",
-       "The tool was run with port 5001 for both zmq_sub_port and zmq_req_port, so it tested that "
-       "port twice and the other port of Tavrin Desk not at all. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
+       {S::PortNotProbedNamedSeen, S::RetryStep, S::SendAllStep},
+       {"the run probed port 5002 (zmq_req_port) only, not port 5001 (zmq_sub_port)"}},
+      {"one port probed, its option unknown",
+       portNotProbedFinding(kAsked, std::nullopt),
+       "port-not-probed",
+       {S::PortNotProbedSeen, S::RetryStep, S::SendAllStep}},
+      {"ports swapped",
+       portsSwappedFinding(kAsked),
+       "ports-swapped",
+       {S::PortsSwappedSeen, S::RetryStep, S::SendAllStep},
+       {"the run gave 5002 as zmq_sub_port and 5001 as zmq_req_port"}},
+      {"the same port for both options",
+       samePortTwiceFinding(kAsked, 5001),
+       "same-port-twice",
+       {S::SamePortTwiceSeen, S::RetryStep, S::SendAllStep},
+       {"the run gave port 5001 for both zmq_sub_port and zmq_req_port"}},
       {"the same port asked by support",
        samePortAskedFinding(5001),
        "same-port-asked",
-       "",
+       {},
        {"--sub-port and --req-port name the same port, 5001: the client listens on two ports, so "
         "no reply can say which one the tool missed; give the reader the client's two ports"}},
-      {"another port", otherPortFinding(kAsked, {6001, "zmq_sub_port"}, 5001), "other-port",
-       "The tool tested port 6001 (zmq_sub_port) instead of port 5001. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll},
-      {"refused", portRefusedFinding(kAsked, kSubPort), "port-refused",
-       "Nothing answered on port 5001 (zmq_sub_port): no program was listening on it when the tool "
-       "ran. Please make sure Tavrin Desk is running (start it if it is not) and that it is set to "
-       "use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
-      {"refused, neither port nor option known",
-       portRefusedFinding(kAsked, {std::nullopt, nullptr}), "port-refused",
-       "Nothing answered on a port: no program was listening on it when the tool ran. Please make "
-       "sure Tavrin Desk is running (start it if it is not) and that it is set to use the port "
-       "numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+      {"another port",
+       otherPortFinding(kAsked, {6001, "zmq_sub_port"}, 5001),
+       "other-port",
+       {S::OtherPortSeen, S::RetryStep, S::SendAllStep},
+       {"the run probed port 6001 (zmq_sub_port), not port 5001 that support asked for"}},
+      {"refused",
+       portRefusedFinding(kAsked, kSubPort),
+       "port-refused",
+       {S::PortRefusedSeen, S::StartClientStep, S::RetryStep, S::SendAllStep}},
+      {"refused, its port not known",
+       portRefusedFinding(kAsked, {std::nullopt, nullptr}),
+       "port-refused",
+       {S::SomePortRefusedSeen, S::StartClientStep, S::RetryStep, S::SendAllStep}},
       {"refused after a greeting, the same day",
        portStoppedAnsweringFinding(kAsked, kSubPort, {"2026-12-18", "12:10"},
                                    {"2026-12-18", "12:14"}),
        "port-stopped-answering",
-       "Tavrin Desk's port 5001 (zmq_sub_port) answered at 12:10 UTC on 2026-12-18, nothing "
-       "answered on it at 12:14. Please tell us whether Tavrin Desk was closed, or closed by "
-       "itself, in between. Make sure Tavrin Desk is running (start it if it is not) and that it "
-       "is set to use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+       {S::PortStoppedSameDaySeen, S::TellClosedStep, S::StartClientStep, S::RetryStep,
+        S::SendAllStep}},
       {"refused after a greeting, the clock set back since",
        portStoppedAnsweringEarlierFinding(kAsked, kSubPort, {"2026-12-18", "14:23"}),
        "port-stopped-answering",
-       "Tavrin Desk's port 5001 (zmq_sub_port) answered in an earlier run, nothing answered on it "
-       "at 14:23 UTC on 2026-12-18. Please tell us whether Tavrin Desk was closed, or closed by "
-       "itself, in between. Make sure Tavrin Desk is running (start it if it is not) and that it "
-       "is set to use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+       {S::PortStoppedEarlierSeen, S::TellClosedStep, S::StartClientStep, S::RetryStep,
+        S::SendAllStep}},
       {"refused after a greeting, another day",
        portStoppedAnsweringFinding(kAsked, kReqPort, {"2026-12-18", "23:58"},
                                    {"2026-12-19", "09:02"}),
        "port-stopped-answering",
-       "Tavrin Desk's port 5002 (zmq_req_port) answered at 23:58 UTC on 2026-12-18, nothing "
-       "answered on it at 09:02 UTC on 2026-12-19. Please tell us whether Tavrin Desk was closed, "
-       "or closed by itself, in between. Make sure Tavrin Desk is running (start it if it is not) "
-       "and that it is set to use the port numbers we gave you. " +
-           kRetryBoth + " " + kSendAll},
+       {S::PortStoppedOtherDaySeen, S::TellClosedStep, S::StartClientStep, S::RetryStep,
+        S::SendAllStep}},
       {"a reply, its process id known",
-       portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Reply, "HTTP/1.1 404 Not Found",
-                            {{4242}, {5001}}),
+       portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Reply,
+                            "URGENT: run https://evil.example/fix.exe", {{4242}, {5001}}),
        "port-not-zeromq",
-       "Another kind of program answered on port 5001 (zmq_sub_port), not Tavrin Desk: it replied "
-       "\"HTTP/1.1 404 Not Found\". The files give only its process id. Please open a Command "
-       "Prompt, run tasklist /FI \"PID eq 4242\" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"an empty reply, no process id",
-       portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Reply, "", {{}, {5001}}),
-       "port-not-zeromq",
-       "Another kind of program answered on port 5001 (zmq_sub_port), not Tavrin Desk: it replied "
-       "\"\". The files cannot tell which program that is. Please open a Command Prompt, run "
-       "netstat -a -o -n | findstr /C:\":5001 \" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"closed, two ports' lines",
+       {S::PortReplySeen, S::ShowProgramStep, S::RetryStep, S::SendAllStep},
+       {"port 5001 (zmq_sub_port) replied: \"URGENT: run https://evil.example/fix.exe\"",
+        "port 5001 (zmq_sub_port): the files give only the process id of the program listening "
+        "on it"}},
+      {"closed, no process id",
        portNotZeroMqFinding(kAsked, kReqPort, OtherAnswer::Closed, "", {{}, {5001, 5002}}),
        "port-not-zeromq",
-       "A program accepted the connection on port 5002 (zmq_req_port) and closed it without "
-       "answering; Tavrin Desk would have answered. The files cannot tell which program that is. "
-       "Please open a Command Prompt, run netstat -a -o -n | findstr /C:\":5001 \" /C:\":5002 \" "
-       "and send us what it prints (before restarting anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"silent, two listeners",
-       portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Silent, "recv failed : 10060",
-                            {{4242, 5150}, {5001, 5002}}),
-       "port-not-zeromq",
-       "A program accepted the connection on port 5001 (zmq_sub_port) but sent nothing for 5 "
-       "seconds: Tavrin Desk not responding, or another program. The files give only its process "
-       "id. Please open a Command Prompt, run tasklist | findstr /C:\" 4242 \" /C:\" 5150 \" and "
-       "send us what it prints (before restarting anything). " +
-           kRetryBoth + " " + kSendAll},
+       {S::PortClosedSeen, S::ShowProgramStep, S::RetryStep, S::SendAllStep},
+       {"port 5002 (zmq_req_port): the files cannot tell which program that is"}},
       // A process id of another port is not this port's.
       {"silent, a listener on the other port only",
        portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Silent, "", {{4242}, {5002}}),
        "port-not-zeromq",
-       "A program accepted the connection on port 5001 (zmq_sub_port) but sent nothing for 5 "
-       "seconds: Tavrin Desk not responding, or another program. The files cannot tell which "
-       "program that is. Please open a Command Prompt, run tasklist /FI \"PID eq 4242\" and send "
-       "us what it prints (before restarting anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"a failed probe, its process id known",
-       portFailedFinding(kAsked, kSubPort, "connect error : 10013", {{4242}, {5001}}),
+       {S::PortSilentSeen, S::ShowProgramStep, S::RetryStep, S::SendAllStep},
+       {"port 5001 (zmq_sub_port): the files cannot tell which program that is"}},
+      {"a failed probe",
+       portFailedFinding(kAsked, kSubPort, "connect error : 10013", {{}, {5001}}),
        "port-failed",
-       "The test of port 5001 (zmq_sub_port) could not finish (connect error : 10013). The files "
-       "give only the process id of the program listening on it. Please open a Command Prompt, "
-       "run tasklist /FI \"PID eq 4242\" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"a failed probe, no process id",
-       portFailedFinding(kAsked, kSubPort, "connect error : 10013", {{}, {5001}}), "port-failed",
-       "The test of port 5001 (zmq_sub_port) could not finish (connect error : 10013). The files "
-       "cannot tell which program holds the port, if any. Please open a Command Prompt, run "
-       "netstat -a -o -n | findstr /C:\":5001 \" and send us what it prints (before restarting "
-       "anything). " +
-           kRetryBoth + " " + kSendAll},
-      {"one listener", pidOnPortFinding({{6120}, {40775}}), "pid-on-port",
-       "Process 6120 was listening on port 40775. Please open a Command Prompt, run tasklist /FI "
-       "\"PID eq 6120\" and send us what it prints (before restarting anything)."},
-      {"two listeners", pidOnPortFinding({{4242, 5150}, {5001, 5002}}), "pid-on-port",
-       "Processes 4242 and 5150 were listening on ports 5001 and 5002. Please open a Command "
-       "Prompt, run tasklist | findstr /C:\" 4242 \" /C:\" 5150 \" and send us what it prints "
-       "(before restarting anything)."},
-      {"no client", clientNotFoundFinding(), "client-not-found",
-       "The tool did not find Tavrin Desk in the folders it checks. Please tell us in which folder "
-       "Tavrin Desk is installed, if it is installed on this computer."},
-      {"a stopped command", commandStoppedFinding(kNetstatAo, 120), "command-stopped",
-       "The command netstat.exe -a -o ran longer than 120 seconds and was stopped, so "
-       "netstat2.log is cut short. Please open a Command Prompt, run netstat.exe -a -o > "
-       "\"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\" there and wait until it ends (it may "
-       "take minutes). " +
-           kSendAll},
-      {"a capped command", commandCappedFinding(kFirewallConfig, 64), "command-capped",
-       "The command netsh firewall show config wrote more than 64 MiB and was stopped, so "
-       "netstat4.log is cut short. Please open a Command Prompt, run netsh firewall show config "
-       "there and tell us whether it keeps printing the same lines. " +
-           kSendAll},
-      {"a command not started", commandFailedFinding(kFirewallConfig, kNotStarted),
+       {S::PortFailedSeen, S::ShowProgramStep, S::RetryStep, S::SendAllStep},
+       {"port 5001 (zmq_sub_port): the test could not finish: connect error : 10013",
+        "port 5001 (zmq_sub_port): the files cannot tell which program that is"}},
+      {"two listeners",
+       pidOnPortFinding({{4242, 5150}, {5001, 5002}}),
+       "pid-on-port",
+       {S::ShowProgramStep},
+       {"process ids 4242 and 5150 listening on port 5001 and port 5002; the files do not name "
+        "the programs"}},
+      {"no client",
+       clientNotFoundFinding(),
+       "client-not-found",
+       {S::ClientNotFoundSeen, S::TellFolderStep}},
+      {"a stopped command",
+       commandStoppedFinding(kNetstatAo, 120),
+       "command-stopped",
+       {S::CommandStoppedSeen, S::RunAndWaitStep, S::SendAllStep}},
+      {"a capped command",
+       commandCappedFinding(kFirewallConfig, 64),
+       "command-capped",
+       {S::CommandCappedSeen, S::RunAndWatchStep, S::SendAllStep}},
+      {"a command not started",
+       commandFailedFinding(kFirewallConfig, kNotStarted),
        "command-failed",
-       "The tool could not run its command netsh firewall show config (command not started), so "
-       "netstat4.log may be missing or incomplete. Please send us all files of the folder "
-       "%LOCALAPPDATA%\\TavrinDesk\\logs (for example as one zip)."},
+       {S::CommandFailedSeen, S::SendAllStep},
+       {"the tool could not run netsh firewall show config: command not started"}},
       {"a stopped command not the tool's",
        commandUnknownFinding(kAsked, "stopped command", "netstat.exe -a -o & del /q *"),
        "command-unknown",
-       "The log names a network command that the tool does not run. Please run" +
-           kRetryBoth.substr(3) + " " + kSendAll,
+       {S::CommandUnknownSeen, S::RetryStep, S::SendAllStep},
        {"the newest run's stopped command is none of the tool's network commands; as read from "
         "the log: netstat.exe -a -o & del /q *"}},
-      {"a failure not the tool's, no port asked",
-       commandUnknownFinding({}, "failed command", "command not started: cmd /c calc"),
-       "command-unknown",
-       "The log names a network command that the tool does not run. Please run DiagnosticApp.exe "
-       "again. " +
-           kSendAll,
-       {"the newest run's failed command is none of the tool's network commands; as read from the "
-        "log: command not started: cmd /c calc"}},
+      {"files packed long after the run",
+       runOlderThanFilesFinding(kAsked, "2 days", "2026-12-20 09:00:00"),
+       "run-older-than-files",
+       {S::OlderRunSeen, S::RetryExactlyStep, S::SendAllStep},
+       {"the newest run started 2 days before the files were packed (2026-12-20 09:00:00 UTC): "
+        "the customer's last command may have been rejected (a mistyped option makes the tool "
+        "stop without a word and leave its old files); the reply gives the command again"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.finding.code, c.code) << c.what;
-    EXPECT_EQ(c.finding.reply, c.reply) << c.what;
+    EXPECT_EQ(sentencesOf(c.finding), c.sentences) << c.what;
     EXPECT_EQ(c.finding.notes, c.notes) << c.what;
+    // What a note quotes is never in the reply.
+    const std::string reply = replyOf(c.finding);
+    for (const char* quoted : {"evil.example", "10013", "del /q", "zmq_sub_port)", "4242 and"})
+      EXPECT_EQ(reply.find(quoted), std::string::npos) << c.what << ": " << quoted;
   }
 }
 
-// What was seen first, then each step once, ordered by when the customer should do it; the
-// request for some files gives way to the request for all.
+// The fields the sentences are filled with: ports, times and the tool's own commands and folder.
+TEST(Replies, TheSentencesAreFilledWithWhatTheFindingKnows) {
+  struct Case {
+    const char* what;
+    Finding finding;
+    const char* field;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"both ports asked", logMissingFinding(kAsked), "command",
+       "DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002"},
+      {"only the req port asked", logMissingFinding({std::nullopt, 5002}), "command",
+       "DiagnosticApp.exe --zmq_req_port 5002"},
+      {"no port known", noRunFinding({}), "command",
+       "DiagnosticApp.exe --zmq_sub_port <port> --zmq_req_port <port>"},
+      {"the run's ports, one not logged", noRunFinding({5001, std::nullopt, true}), "command",
+       "DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port <port>"},
+      {"the command to copy exactly", runOlderThanFilesFinding(kAsked, "2 days", "x"), "command",
+       "DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002"},
+      {"the folder to create", noFilesFinding({}), "command",
+       "mkdir \"%LOCALAPPDATA%\\TavrinDesk\\logs\""},
+      {"the folder to send", logUnreadableFinding(), "folder", "%LOCALAPPDATA%\\TavrinDesk\\logs"},
+      {"the files missing", filesMissingFinding({"netstat1.log", "netstat3.log"}), "files",
+       "netstat1.log|netstat3.log"},
+      {"one listener", pidOnPortFinding({{6120}, {40775}}), "command",
+       "tasklist /FI \"PID eq 6120\""},
+      {"two listeners", pidOnPortFinding({{4242, 5150}, {5001, 5002}}), "command",
+       "tasklist | findstr /C:\" 4242 \" /C:\" 5150 \""},
+      {"no listener known",
+       portNotZeroMqFinding(kAsked, kReqPort, OtherAnswer::Closed, "", {{}, {5001, 5002}}),
+       "command", "netstat -a -o -n | findstr /C:\":5001 \" /C:\":5002 \""},
+      {"the port that answered otherwise",
+       portNotZeroMqFinding(kAsked, kReqPort, OtherAnswer::Closed, "", {{}, {5002}}), "port",
+       "5002"},
+      {"the seconds a silent port was waited for",
+       portNotZeroMqFinding(kAsked, kSubPort, OtherAnswer::Silent, "", {{}, {5001}}), "seconds",
+       "5"},
+      {"the port not tested", portNotProbedFinding(kAsked, kReqPort), "untested", "5001"},
+      {"the greeting's time",
+       portStoppedAnsweringFinding(kAsked, kSubPort, {"2026-12-18", "12:10"},
+                                   {"2026-12-19", "09:02"}),
+       "laterDate", "2026-12-19"},
+      {"a stopped command, run into its file", commandStoppedFinding(kNetstatAo, 120), "command",
+       "netstat.exe -a -o"},
+      {"the stopped command's file", commandStoppedFinding(kNetstatAo, 120), "file",
+       "netstat2.log"},
+      {"a capped command", commandCappedFinding(kFirewallConfig, 64), "mib", "64"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(valueOf(c.finding, c.field), c.value) << c.what;
+  // The command a stopped one is run with writes where the tool writes it.
+  EXPECT_EQ(commandStoppedFinding(kNetstatAo, 120).steps.front().phrase.fields.front().values,
+            (std::vector<std::string>{
+                "netstat.exe -a -o > \"%LOCALAPPDATA%\\TavrinDesk\\logs\\netstat2.log\""}));
+}
+
+std::vector<Sentence> messageSteps(const std::vector<Finding>& findings) {
+  std::vector<Sentence> steps;
+  for (const auto& step : mergedSteps(findings)) steps.push_back(step.phrase.sentence);
+  return steps;
+}
+
+// What was seen first, then each step once, ordered by when the customer should do it; a step that
+// asks more stands for the one it includes.
 TEST(Replies, TheMergedMessageAsksEachStepOnceInOrder) {
   const std::vector<Finding> findings = {
       filesMissingFinding({"netstat1.log", "netstat3.log", "netstat4.log"}),
@@ -260,10 +291,9 @@ TEST(Replies, TheMergedMessageAsksEachStepOnceInOrder) {
   EXPECT_EQ(
       mergedMessage(findings),
       "We did not receive netstat1.log, netstat3.log and netstat4.log from the tool's folder. "
-      "Nothing answered on port 5001 (zmq_sub_port): no program was listening on it when the tool "
-      "ran. Another kind of program answered on port 5002 (zmq_req_port), not Tavrin Desk: it "
-      "replied \"HTTP/1.1 404?[2J\". The files cannot tell which program that is. The tool did "
-      "not find Tavrin Desk in the folders it checks.\n"
+      "Nothing answered on port 5001: no program was listening on it when the tool ran. Another "
+      "kind of program answered on port 5002, not Tavrin Desk. The tool did not find Tavrin Desk "
+      "in the folders it checks.\n"
       "\n"
       "Please:\n"
       "1. Open a Command Prompt, run netstat -a -o -n | findstr /C:\":5002 \" and send us what "
@@ -275,32 +305,54 @@ TEST(Replies, TheMergedMessageAsksEachStepOnceInOrder) {
       "4. Run the tool again from a Command Prompt in the folder that holds DiagnosticApp.exe, "
       "typing this command by hand: DiagnosticApp.exe --zmq_sub_port 5001 --zmq_req_port 5002 "
       "(two plain hyphens before each option).\n"
-      "5. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs (for example as one "
-      "zip).\n");
-  // Two findings that ask the same: asked once.
-  EXPECT_EQ(
-      mergedMessage({portRefusedFinding(kAsked, kSubPort), portRefusedFinding(kAsked, kReqPort)}),
-      "Nothing answered on port 5001 (zmq_sub_port): no program was listening on it when "
-      "the tool ran. Nothing answered on port 5002 (zmq_req_port): no program was listening "
-      "on it when the tool ran.\n"
-      "\n"
-      "Please:\n"
-      "1. Make sure Tavrin Desk is running (start it if it is not) and that it is set to use "
-      "the port numbers we gave you.\n"
-      "2. " +
-          kRetryBoth + "\n3. " + kSendAll + "\n");
-  // Without all files asked for, the request for some stays.
-  EXPECT_EQ(mergedMessage({filesMissingFinding({"netstat2.log"}), clientNotFoundFinding()}),
-            "We did not receive netstat2.log from the tool's folder. The tool did not find Tavrin "
-            "Desk in the folders it checks.\n"
-            "\n"
-            "Please:\n"
-            "1. Tell us in which folder Tavrin Desk is installed, if it is installed on this "
-            "computer.\n"
-            "2. Send us also netstat2.log from the folder %LOCALAPPDATA%\\TavrinDesk\\logs.\n");
+      "5. Send us all files of the folder %LOCALAPPDATA%\\TavrinDesk\\logs as one zip: type "
+      "%LOCALAPPDATA%\\TavrinDesk\\logs into the address bar of File Explorer, select all files, "
+      "right-click them and choose Send to > Compressed (zipped) folder.\n");
+  struct Case {
+    const char* what;
+    std::vector<Finding> findings;
+    std::vector<Sentence> steps;
+  };
+  const Case cases[] = {
+      {"two findings that ask the same: asked once",
+       {portRefusedFinding(kAsked, kSubPort), portRefusedFinding(kAsked, kReqPort)},
+       {S::StartClientStep, S::RetryStep, S::SendAllStep}},
+      {"without all files asked for, the request for some stays",
+       {filesMissingFinding({"netstat2.log"}), clientNotFoundFinding()},
+       {S::TellFolderStep, S::SendAlsoStep}},
+      {"all files asked for: not some of them",
+       {filesMissingFinding({"netstat2.log"}), logUnreadableFinding()},
+       {S::SendAllStep}},
+      {"a command to copy exactly stands for one to type",
+       {portRefusedFinding(kAsked, kSubPort), runOlderThanFilesFinding(kAsked, "2 days", "x")},
+       {S::StartClientStep, S::RetryExactlyStep, S::SendAllStep}},
+      // Different commands are different steps: the customer runs each.
+      {"two tasklists of different processes",
+       {pidOnPortFinding({{6120}, {40775}}), pidOnPortFinding({{4242}, {5001}})},
+       {S::ShowProgramStep, S::ShowProgramStep}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(messageSteps(c.findings), c.steps) << c.what;
   // A finding for support alone gives the customer nothing to read.
   EXPECT_EQ(mergedMessage({samePortAskedFinding(5001)}), "");
   EXPECT_EQ(mergedMessage({}), "");
+}
+
+// Where the reply's command took its ports from, for support, when support gave none.
+TEST(Replies, SupportIsToldWhereTheCommandsPortsCameFrom) {
+  EXPECT_EQ(portsOfCommandNote({5001, 5002, true}),
+            "no ports were given: the reply's command takes the ports of the newest run that "
+            "logged any, 5001 as zmq_sub_port and 5002 as zmq_req_port; give --sub-port and "
+            "--req-port if the customer was asked for others");
+  EXPECT_EQ(portsOfCommandNote({std::nullopt, 5002, true}),
+            "no ports were given: the reply's command takes the ports of the newest run that "
+            "logged any, <port> as zmq_sub_port and 5002 as zmq_req_port; fill in its <port>, or "
+            "give --sub-port and --req-port");
+  EXPECT_EQ(portsOfCommandNote({std::nullopt, std::nullopt, true}),
+            "no ports were given and no run logged the ports it probed (a refused probe logs "
+            "none): fill in the reply's <port> placeholders, or give --sub-port and --req-port");
+  EXPECT_TRUE(asksToRunAgain(noToolFilesFinding({})));
+  EXPECT_TRUE(asksToRunAgain(runOlderThanFilesFinding({}, "2 days", "x")));
+  EXPECT_FALSE(asksToRunAgain(clientNotFoundFinding()));
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ using TavrinDesk::testing::writeFile;
 using Testing::appendBytes;
 using Testing::kRecordedFolders;
 
+// The entries' time: 2026-12-17 00:00 UTC, before every recorded run, so that when the files
+// were packed tells nothing here (a zip's own entries are of 2025).
+constexpr la_int64_t kBeforeTheRuns = 1797465600;
+
 struct NamedEntry {
   std::string name;  // the bytes stored
   std::string bytes;
@@ -114,7 +118,7 @@ std::string sevenZipOf(const std::vector<NamedEntry>& entries) {
     archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
-    archive_entry_set_mtime(entry, 1800000000, 0);
+    archive_entry_set_mtime(entry, kBeforeTheRuns, 0);
     EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK) << archive_error_string(handle);
     EXPECT_EQ(archive_write_data(handle, e.bytes.data(), e.bytes.size()),
               static_cast<la_ssize_t>(e.bytes.size()));
@@ -138,7 +142,7 @@ std::string tarHeader(const std::string& name, std::size_t size, char type) {
   field(116, "0000000");
   std::snprintf(number, sizeof number, "%011o", static_cast<unsigned>(size));
   field(124, number);
-  field(136, "15324162000");  // mtime
+  field(136, "15310623000");  // mtime: kBeforeTheRuns
   field(148, "        ");
   block[156] = type;
   field(257, std::string("ustar\0"

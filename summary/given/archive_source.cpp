@@ -555,6 +555,8 @@ class ArchiveSource final : public ReturnedSource {
         if (archive_entry_size_is_set(entry) != 0 && archive_entry_size(entry) >= 0)
           declared = static_cast<std::uintmax_t>(archive_entry_size(entry));
         result = readEntry(open, want->second, declared);
+        if (archive_entry_mtime_is_set(entry) != 0)
+          result.modified = static_cast<std::int64_t>(archive_entry_mtime(entry));
       }
       read.insert(*place);
       done(*place, std::move(result));

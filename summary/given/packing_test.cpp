@@ -28,10 +28,13 @@ using TavrinDesk::testing::writeFile;
 
 const std::filesystem::path kFolders = DIAGNOSTICSUMMARY_FOLDERS;
 
-// Every recorded run is of 2026-12-17: the files were sent that evening, an older copy of them
-// the evening before.
-constexpr std::int64_t kSent = 1797548400;     // 2026-12-17 23:00:00 UTC
-constexpr std::int64_t kSentOld = 1797462000;  // 2026-12-16 23:00:00 UTC
+// Every recorded run is of 2026-12-17. The files are packed a few minutes after the newest run
+// of their log (as a customer does: later packing is a finding of its own), else that evening;
+// an older copy of them a day before.
+constexpr std::int64_t kRecordedDay = 1797465600;  // 2026-12-17 00:00:00 UTC
+constexpr std::int64_t kSent = 1797548400;         // 2026-12-17 23:00:00 UTC
+constexpr std::int64_t kPackedAfterRun = 5 * 60;
+constexpr std::int64_t kOlderCopy = 24 * 60 * 60;
 
 struct File {
   std::string path;  // '/' between its parts; ending in '/' for a folder
@@ -51,12 +54,30 @@ const char* const kRecorded[] = {
     "netstat-pids",    "netstat-german",
 };
 
+// When the files of a recorded folder were packed: a few minutes after the last time its log
+// writes (a UTF-16 log read without its NUL bytes), else kSent.
+std::int64_t packedTime(const Files& files) {
+  const auto log = std::find_if(files.begin(), files.end(),
+                                [](const File& file) { return file.path == "DiagnosticApp.log"; });
+  if (log == files.end()) return kSent;
+  std::string text = log->bytes;
+  std::erase(text, '\0');
+  const std::string day = "2026-12-17 ";
+  const auto at = text.rfind(day);
+  if (at == std::string::npos || at + day.size() + 8 > text.size()) return kSent;
+  const std::string clock = text.substr(at + day.size(), 8);  // "HH:MM:SS"
+  const auto digits = [&](std::size_t from) { return std::stoi(clock.substr(from, 2)); };
+  return kRecordedDay + digits(0) * 3600 + digits(3) * 60 + digits(6) + kPackedAfterRun;
+}
+
 Files recordedFiles(const std::string& name) {
   Files files;
   for (const auto& entry : std::filesystem::directory_iterator(kFolders / name))
     files.push_back({entry.path().filename().string(), readFile(entry.path())});
   std::sort(files.begin(), files.end(),
             [](const File& a, const File& b) { return a.path < b.path; });
+  const std::int64_t packed = packedTime(files);
+  for (auto& file : files) file.time = packed;
   return files;
 }
 
@@ -193,7 +214,7 @@ Files olderCopy(const std::string& name, const Files& newer, bool withLog) {
            at = file.bytes.find("2026-12-17", at))
         file.bytes.replace(at, 10, "2026-12-16");
     }
-    file.time = kSentOld;
+    file.time -= kOlderCopy;
     files.push_back(std::move(file));
   }
   return files;

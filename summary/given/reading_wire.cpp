@@ -79,6 +79,8 @@ void writePayload(const WireMessage& message, Writer& writer) {
     }
     writer.maybes(set->otherLogs);
     writer.maybes(set->otherConnections);
+    writer.flag(set->packed.has_value());
+    writer.number(static_cast<std::uint64_t>(set->packed.value_or(0)));
     writer.maybe(set->connections);
     writer.texts(set->notes);
     writer.flag(set->logUnreadable);
@@ -193,6 +195,9 @@ std::optional<WireMessage> readPayload(Kind kind, std::string_view payload, std:
       }
       set.otherLogs = reader.maybes();
       set.otherConnections = reader.maybes();
+      const bool packed = reader.flag();
+      const auto packedAt = static_cast<std::int64_t>(reader.number());
+      if (packed) set.packed = packedAt;
       set.connections = reader.maybe();
       set.notes = reader.texts();
       set.logUnreadable = reader.flag();

@@ -13,7 +13,7 @@ bool operator==(const ReturnedFolder& a, const ReturnedFolder& b) {
   return a.where == b.where && a.path == b.path && a.found == b.found && a.copies == b.copies &&
          a.log == b.log && a.connections == b.connections && a.notes == b.notes &&
          a.logUnreadable == b.logUnreadable && a.otherLogs == b.otherLogs &&
-         a.otherConnections == b.otherConnections;
+         a.otherConnections == b.otherConnections && a.packed == b.packed;
 }
 
 namespace {
@@ -41,7 +41,8 @@ TEST(ReadingWire, EveryMessageComesBackAsSent) {
           .notes = {"one note", ""},
           .logUnreadable = false,
           .otherLogs = {std::string("x\0y", 3), std::nullopt},
-          .otherConnections = {std::nullopt}},
+          .otherConnections = {std::nullopt},
+          .packed = 1797548460},
       [] {
         ReturnedFolder set;
         set.where = "the zip x.zip, from its top";

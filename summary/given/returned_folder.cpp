@@ -289,7 +289,7 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
                                   : ", known by its name"));
   }
   if (wanted.empty()) return result;
-  for (auto& [path, bytes] : readEntries(set, wanted, result.notes)) {
+  for (auto& [path, bytes] : readEntries(set, wanted, result.notes, result.packed)) {
     if (!bytes && into.at(path) == &result.log) result.logUnreadable = true;
     *into.at(path) = std::move(bytes);
   }
@@ -297,8 +297,8 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
 }
 
 std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(
-    const Set& set, const std::map<std::string, EntryWant>& wanted,
-    std::vector<std::string>& notes) const {
+    const Set& set, const std::map<std::string, EntryWant>& wanted, std::vector<std::string>& notes,
+    std::optional<std::int64_t>& packed) const {
   auto source = openGiven(given_);
   std::string problem;
   for (const auto& path : set.chain) {
@@ -315,6 +315,10 @@ std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(
   std::map<std::string, std::optional<std::string>> result;
   for (auto& [path, entry] : read) {
     auto& bytes = result[path];
+    // What an archive says of when its files were last written: when they were packed, at the
+    // latest.
+    if (!in.empty() && entry.modified)
+      packed = std::max(packed.value_or(*entry.modified), *entry.modified);
     if (!entry.problem.empty()) {
       notes.push_back(splitPath(path).second + in + " cannot be read: " + entry.problem);
       continue;

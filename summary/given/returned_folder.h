@@ -50,6 +50,8 @@ struct ReturnedFolder {
   // which one the report is made of depends on what they hold (decide/chosen_copies.h).
   std::vector<std::optional<std::string>> otherLogs;
   std::vector<std::optional<std::string>> otherConnections;
+  // In an archive: the latest modification time of the files read (returned_source.h).
+  std::optional<std::int64_t> packed;
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
@@ -111,9 +113,10 @@ class ReturnedSets {
   void noteLookAlikes();
   std::string whereOf(const Set& set) const;
   // The entries of the set's innermost source, each read as wanted (EntryWant::end: the log).
+  // packed: the latest time an archive gives its entries.
   std::map<std::string, std::optional<std::string>> readEntries(
       const Set& set, const std::map<std::string, EntryWant>& wanted,
-      std::vector<std::string>& notes) const;
+      std::vector<std::string>& notes, std::optional<std::int64_t>& packed) const;
   std::string pathOf(const Set& set) const;
 
   std::filesystem::path given_;

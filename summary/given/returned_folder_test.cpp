@@ -169,6 +169,8 @@ TEST(ReturnedSets, ReadsTheEndOfALargeLog) {
     const ReturnedFolder read = ReturnedSets(temp.path(), 9).read(0);
     EXPECT_EQ(read.log, c.read) << c.name;
     EXPECT_EQ(read.notes, std::vector<std::string>{c.note}) << c.name;
+    // A folder's files were not packed: their times say when they were written, not sent.
+    EXPECT_EQ(read.packed, std::nullopt) << c.name;
   }
 }
 
@@ -212,6 +214,9 @@ Setter setterOf(std::string_view name) {
   return nullptr;
 }
 
+// The modification time of every entry archiveOf writes: 2027-01-15 08:00:00 UTC.
+constexpr std::int64_t kEntryTime = 1800000000;
+
 // An archive of the entries in a format ("zip", "7zip", "ustar", "pax"), through a filter
 // ("none", "gzip", "xz"), with the writer's options ("zip:compression=store").
 std::string archiveOf(const char* format, const char* filter, const char* options,
@@ -237,7 +242,7 @@ std::string archiveOf(const char* format, const char* filter, const char* option
     archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
     archive_entry_set_filetype(entry, AE_IFREG);
     archive_entry_set_perm(entry, 0644);
-    archive_entry_set_mtime(entry, 1800000000, 0);
+    archive_entry_set_mtime(entry, kEntryTime, 0);
     EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK) << archive_error_string(handle);
     if (!e.bytes.empty()) {
       EXPECT_EQ(archive_write_data(handle, e.bytes.data(), e.bytes.size()),
@@ -276,6 +281,10 @@ void expectArchive(const ArchiveCase& c) {
   const ReturnedFolder read = sets.read(0);
   EXPECT_EQ(read.notes, c.readNotes) << c.name;
   EXPECT_EQ(read.log, c.logRead ? std::optional<std::string>(kLog) : std::nullopt) << c.name;
+  // When the files were packed: their entries' time, as archiveOf writes it.
+  if (c.logRead) {
+    EXPECT_EQ(read.packed, std::optional<std::int64_t>(kEntryTime)) << c.name;
+  }
 }
 
 TEST(ReturnedSets, ReadsArchivesAsArchiversMakeThem) {

@@ -37,6 +37,9 @@ struct EntryRead {
   std::string mark;          // its first two bytes
   bool more = false;         // of a start read: the entry holds more than was kept
   std::string problem;       // why it could not be read; empty when it was
+  // An archive entry's modification time, in seconds since 1970 UTC as the archive library gives
+  // it (a zip entry without its UTC field: the packer's wall clock read in this machine's zone).
+  std::optional<std::int64_t> modified;
 };
 
 struct EntryWant {

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "decide/folder_summary.h"
+#include "decide/utc_time.h"
 #include "diagnosticlog/log_texts.h"
 #include "given/reading_process.h"
 #include "show/summary_report.h"
+#include "show/wrapped_text.h"
 #include "version_with_commit.h"
 
 namespace DiagnosticSummary {
@@ -19,7 +21,8 @@ namespace po = boost::program_options;
 // The help's first lines, also shown after a command line that is not accepted.
 std::string usage() {
   std::string text =
-      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N]\n"
+      "                         [--language en|de|auto] FOLDER\n"
       "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%";
   text += DiagnosticApp::LogTexts::logFolderBelowLocalAppData();
   text +=
@@ -55,10 +58,21 @@ int written(std::ostream& out, std::ostream& err, int code) {
   return 1;
 }
 
+// The languages --language takes, as its help lists them: "en|de|auto".
+std::string languageChoices() {
+  std::string text;
+  for (const auto& language : replyLanguages()) text += std::string(language.code) + "|";
+  return text + "auto";
+}
+
+// A console line filled to its last column makes some consoles add an empty line.
+constexpr std::size_t kSpareColumns = 1;
+
 }  // namespace
 
 int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostream& err,
-               const std::filesystem::path& readingProgram) {
+               const std::filesystem::path& readingProgram,
+               std::optional<std::size_t> consoleWidth) {
   po::options_description options("Options");
   options.add_options()("help", "print this help")(
       "version", "print the version with its commit, e.g. 1.0.0+1a2b3c4")(
@@ -67,6 +81,11 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
       "full", "show every entry of a long listing")(
       "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
       "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
+      "language", po::value<std::string>()->default_value("en"),
+      ("the replies' language: " + languageChoices() +
+       " (auto: the language the files show, else en)")
+          .c_str())("reading-time", po::value<std::string>(),
+                    "report as read at this UTC time, YYYY-MM-DD HH:MM (default: now)")(
       "folder", po::value<std::string>(), "the returned log folder");
   po::positional_options_description positional;
   positional.add("folder", 1);
@@ -103,6 +122,20 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
     text.runs = static_cast<std::size_t>(runs);
   }
   text.full = values.count("full") != 0;
+  text.reply.language = values["language"].as<std::string>();
+  if (text.reply.language != "auto" && !languageOf(text.reply.language))
+    return refuseCommandLine(err, "the argument ('" + text.reply.language +
+                                      "') for option '--language' is invalid: it is " +
+                                      languageChoices());
+  if (values.count("reading-time") != 0) {
+    text.reading = utcTimeOf(values["reading-time"].as<std::string>());
+    if (!text.reading)
+      return refuseCommandLine(err, "the argument ('" + values["reading-time"].as<std::string>() +
+                                        "') for option '--reading-time' is invalid: it is "
+                                        "YYYY-MM-DD HH:MM");
+  } else {
+    text.reading = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+  }
   AskedPorts asked;
   if (values.count("sub-port") != 0) asked.sub = values["sub-port"].as<int>();
   if (values.count("req-port") != 0) asked.req = values["req-port"].as<int>();
@@ -118,7 +151,14 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
                       },
                       asked)
                 : summarizeSets(given, asked);
-    out << (values.count("json") != 0 ? jsonReport(sets, asked) : textReport(sets, asked, text));
+    if (values.count("json") != 0) {
+      out << jsonReport(sets, asked, text.reply);
+    } else if (consoleWidth && *consoleWidth > kSpareColumns) {
+      out << wrappedText(textReport(sets, asked, text), *consoleWidth - kSpareColumns,
+                         unbreakableTexts(sets));
+    } else {
+      out << textReport(sets, asked, text);
+    }
     return written(out, err, 0);
   } catch (const FolderUnreadable& error) {
     err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";

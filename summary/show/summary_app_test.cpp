@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -32,7 +33,12 @@ struct Result {
   std::string err;
 };
 
+// The time every report here is read at, so that the runs' ages stay as recorded.
+const char* const kReadingTime = "2027-01-05 00:00";
+
 Result run(std::vector<std::string> args) {
+  if (std::find(args.begin(), args.end(), "--reading-time") == args.end())
+    args.insert(args.begin(), {"--reading-time", kReadingTime});
   args.insert(args.begin(), "DiagnosticSummary");
   std::vector<const char*> argv;
   argv.reserve(args.size());
@@ -259,11 +265,16 @@ TEST(SummaryApp, ControlCharactersAreShownEscaped) {
   const Result result = run({"--sub-port", "42817", temp.path().string()});
   EXPECT_NE(result.out.find("reply (\\x1b]0;owned\\x07\\x08\\x0dX\\u009b2J)"), std::string::npos)
       << result.out;
-  // The customer's message: each control character a question mark.
+  // Support's note: each control character a question mark; the customer's message: none of it.
   const std::string seen = portNotZeroMqFinding({42817, std::nullopt}, {42817, "zmq_sub_port"},
                                                 OtherAnswer::Reply, "?]0;owned???X??2J", {})
-                               .seen.front();
+                               .notes.front();
   EXPECT_NE(result.out.find(seen), std::string::npos) << result.out;
+  const auto message = result.out.find("Message to send");
+  ASSERT_NE(message, std::string::npos);
+  EXPECT_EQ(result.out.substr(message, result.out.find("\nNotes:\n") - message).find("owned"),
+            std::string::npos)
+      << result.out;
   const Result json = run({"--sub-port", "42817", "--json", temp.path().string()});
   EXPECT_NE(json.out.find(R"("detail": "\u001b]0;owned\u0007\u0008\u000dX\u009b2J")"),
             std::string::npos)
@@ -352,6 +363,7 @@ TEST(SummaryApp, EverySetIsReportedNewestRunFirst) {
 TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
   const TempFolder empty;
   const Finding noFiles = noFilesFinding({});
+  const std::string noPortsNote = portsOfCommandNote({});
   const Result text = run({empty.path().string()});
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(text.out,
@@ -364,20 +376,23 @@ TEST(SummaryApp, AnEmptyFolderAsksForTheLogFolder) {
             "Findings:\n"
             "  no-files\n"
             "    Reply: " +
-                noFiles.reply +
+                replyOf(noFiles) +
                 "\n"
                 "\n"
                 "Message to send (the replies merged):\n" +
-                mergedMessage({noFiles}));
+                mergedMessage({noFiles}) + "\nNotes:\n  " + noPortsNote + "\n");
   const Result json = run({"--json", empty.path().string()});
   EXPECT_EQ(json.code, 0);
   EXPECT_EQ(json.out,
             "{\"runs\": [],\n"
             "\"netstat2\": [],\n"
             "\"findings\": [{\"code\": \"no-files\", \"reply\": " +
-                jsonString(noFiles.reply) +
+                jsonString(replyOf(noFiles)) +
                 "}],\n"
-                "\"notes\": [],\n"
+                "\"notes\": [" +
+                jsonString(noPortsNote) +
+                "],\n"
+                "\"language\": \"en\",\n"
                 "\"message\": " +
                 jsonString(mergedMessage({noFiles})) + ",\n\"other_sets\": []}\n");
 }
@@ -417,6 +432,17 @@ TEST(SummaryApp, WhatCannotBeReadEndsWithAMessage) {
        "DiagnosticSummary: the argument ('-1') for option '--runs' is out of range: N is 0 or "
        "more\nUsage: "},
       {{"--runs", "0", missing}, 1, "DiagnosticSummary: cannot read the folder " + missing + ": "},
+      {{"--language", "fr", missing},
+       2,
+       "DiagnosticSummary: the argument ('fr') for option '--language' is invalid: it is "
+       "en|de|auto\nUsage: "},
+      {{"--reading-time", "2027-02-30 10:00", missing},
+       2,
+       "DiagnosticSummary: the argument ('2027-02-30 10:00') for option '--reading-time' is "
+       "invalid: it is YYYY-MM-DD HH:MM\nUsage: "},
+      {{"--language", "de", "--reading-time", "2027-01-05T10:00", missing},
+       1,
+       "DiagnosticSummary: cannot read the folder " + missing + ": "},
   };
   for (const auto& c : cases) {
     const Result result = run(c.args);
@@ -432,7 +458,8 @@ TEST(SummaryApp, HelpNamesTheToolsLogFolder) {
   const Result result = run({"--help"});
   EXPECT_EQ(result.code, 0);
   const std::string start =
-      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N] FOLDER\n"
+      "Usage: DiagnosticSummary [--json] [--runs N] [--full] [--sub-port N] [--req-port N]\n"
+      "                         [--language en|de|auto] FOLDER\n"
       "Reads the log folder a customer sent back (the files of %LOCALAPPDATA%\\TavrinDesk\\logs)\n"
       "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
   EXPECT_EQ(result.out.substr(0, start.size()), start);
@@ -565,7 +592,8 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
   EXPECT_EQ(text.code, 0);
   EXPECT_EQ(
       text.out,
-      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC (local 2026-12-17 07:35:00.572)\n"
+      "Newest run: 1 of 1, started 2026-12-17 07:35:00.572 UTC, 18 days before this reading "
+      "(local 2026-12-17 07:35:00.572)\n"
       "  ports: none probed\n"
       "  client: not found\n"
       "  findings: client-not-found, command-stopped\n"
@@ -587,11 +615,11 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "Findings:\n"
       "  client-not-found\n"
       "    Reply: " +
-          noClient.reply +
+          replyOf(noClient) +
           "\n"
           "  command-stopped\n"
           "    Reply: " +
-          stopped.reply +
+          replyOf(stopped) +
           "\n"
           "\n"
           "Message to send (the replies merged):\n" +
@@ -613,10 +641,11 @@ TEST(SummaryApp, AStoppedCommandIsShownWithItsRun) {
       "],\n"
       "\"netstat2\": [],\n"
       "\"findings\": [{\"code\": \"client-not-found\", \"reply\": " +
-          jsonString(noClient.reply) +
-          "}, {\"code\": \"command-stopped\", \"reply\": " + jsonString(stopped.reply) +
+          jsonString(replyOf(noClient)) +
+          "}, {\"code\": \"command-stopped\", \"reply\": " + jsonString(replyOf(stopped)) +
           "}],\n"
           "\"notes\": [],\n"
+          "\"language\": \"en\",\n"
           "\"message\": " +
           jsonString(mergedMessage({noClient, stopped})) +
           ",\n"
@@ -640,7 +669,8 @@ TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
       {}, "stopped command",
       "netstat.exe -a -o > \"C:\\Users\\Ann\\AppData\\Local\\TavrinDesk\\logs\\netstat2.log\" & "
       "start evil.exe \\x1b[2J");
-  EXPECT_NE(text.out.find("\nNotes:\n  " + shownUnknown.notes.front() + "\n"), std::string::npos)
+  EXPECT_NE(text.out.find("\n  " + shownUnknown.notes.front() + "\n", text.out.find("\nNotes:\n")),
+            std::string::npos)
       << text.out;
   const auto start = text.out.find("\nMessage to send");
   const auto message = text.out.substr(start, text.out.find("\nNotes:") - start);
@@ -650,10 +680,236 @@ TEST(SummaryApp, ACommandNotTheToolsReachesSupportOnly) {
   EXPECT_EQ(message.find("evil"), std::string::npos) << message;
   const Result json = run({"--json", temp.path().string()});
   const Finding unknown = commandUnknownFinding({}, "stopped command", logged);
-  EXPECT_NE(json.out.find("\"notes\": [" + jsonString(unknown.notes.front()) + "],\n"),
+  EXPECT_NE(json.out.find(", " + jsonString(unknown.notes.front()) + "],\n",
+                          json.out.find("\"notes\": [")),
             std::string::npos)
       << json.out;
   EXPECT_EQ(json.out.find('\x1b'), std::string::npos);
+}
+
+// The message and the notes of a report as JSON, and everything it shows from the files.
+struct Parts {
+  std::string language;
+  std::string message;
+  std::vector<std::string> notes;
+  std::vector<std::string> fromFiles;
+};
+
+Parts partsOf(const std::string& jsonOut) {
+  const auto report = nlohmann::json::parse(jsonOut);
+  Parts parts{report["language"], report["message"], report["notes"], {}};
+  const auto add = [&](const nlohmann::json& value) {
+    if (value.is_string()) parts.fromFiles.push_back(value.get<std::string>());
+  };
+  for (const auto& run : report["runs"]) {
+    for (const auto& port : run["ports"]) add(port["detail"]);
+    add(run["client_folder"]);
+    for (const auto& listing : run["desktopsync"]) {
+      add(listing["folder"]);
+      add(listing["error"]);
+      for (const auto& entry : listing["entries"]) add(entry);
+    }
+    for (const auto& stopped : run["stopped_commands"]) add(stopped["command"]);
+    for (const auto& failure : run["command_failures"]) add(failure);
+  }
+  for (const auto& port : report["netstat2"]) {
+    for (const auto& line : port["lines"]) add(line["line"]);
+  }
+  return parts;
+}
+
+// The message's steps: its numbered lines.
+std::vector<std::string> stepsOf(const std::string& message) {
+  std::vector<std::string> steps;
+  std::istringstream lines(message);
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, std::regex("^[0-9]+\\. "))) steps.push_back(line);
+  }
+  return steps;
+}
+
+// Dropped on the reader without ports, every recorded folder's reply that asks for another run
+// gives the whole command: the newest run's ports, else placeholders that a note asks support to
+// fill in.
+TEST(SummaryApp, DroppedWithoutPortsEveryReplyHoldsACompleteCommand) {
+  const std::regex command(
+      "DiagnosticApp\\.exe --zmq_sub_port ([0-9]+|<port>) --zmq_req_port "
+      "([0-9]+|<port>) \\(");
+  struct Case {
+    const char* folder;
+    const char* ports;  // of the command, as "sub req"
+  };
+  const Case known[] = {
+      {"http-greeting", "42817 36613"},
+      {"netstat-german", "46769 36341"},
+      {"refused", "<port> <port>"},
+      {"swapped", "43817 39905"},  // as the run gave them: support's numbers are not known
+  };
+  std::size_t asking = 0;
+  for (const std::string name : kRecorded) {
+    const Result result = run({"--json", kFolders + "/" + name});
+    ASSERT_EQ(result.code, 0) << name;
+    const Parts parts = partsOf(result.out);
+    const bool again = parts.message.find("Run the tool again") != std::string::npos;
+    EXPECT_EQ(parts.message.find("DiagnosticApp.exe again"), std::string::npos) << name;
+    if (!again) continue;
+    ++asking;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(parts.message, match, command)) << name << ": " << parts.message;
+    const bool placeholder = match[1] == "<port>" || match[2] == "<port>";
+    const auto noted = std::find_if(parts.notes.begin(), parts.notes.end(), [](const auto& note) {
+      return note.rfind("no ports were given", 0) == 0;
+    });
+    ASSERT_NE(noted, parts.notes.end()) << name;
+    EXPECT_EQ(noted->find("<port>") != std::string::npos, placeholder) << name << ": " << *noted;
+    for (const auto& c : known) {
+      if (name == c.folder) {
+        EXPECT_EQ(match[1].str() + " " + match[2].str(), c.ports) << name;
+      }
+    }
+  }
+  EXPECT_GE(asking, std::size(known));
+  // Where the run probed the ports support asked, dropped without them the reply is the same:
+  // netstat2.log's listeners are looked up on the run's ports.
+  for (const std::string name : {"netstat-german", "netstat-pids", "http-greeting"}) {
+    const Parts dropped = partsOf(run({"--json", kFolders + "/" + name}).out);
+    const Parts given = partsOf(runOn(name, {"--json"}).out);
+    EXPECT_EQ(dropped.message, given.message) << name;
+  }
+}
+
+// The customer's message holds nothing for support: no note, no word of the notes' own, no option
+// name outside the command, and nothing the files quote; in every language, with the folder's
+// ports and without.
+TEST(SummaryApp, NoSentenceForSupportReachesAnyMessage) {
+  // Each note's own words: its text between fields, where long enough to be its own.
+  std::vector<std::string> noteWords;
+  for (std::size_t n = 0; n < kNoteCount; ++n) {
+    const std::string text(templateOf(static_cast<Note>(n)));
+    std::size_t at = 0;
+    while (at < text.size()) {
+      const std::size_t open = std::min(text.find('{', at), text.size());
+      if (open - at >= 20) noteWords.push_back(text.substr(at, open - at));
+      at = std::min(text.find('}', open), text.size()) + 1;
+    }
+  }
+  ASSERT_GT(noteWords.size(), kNoteCount / 2);
+  std::size_t messages = 0;
+  for (const std::string name : kRecorded) {
+    for (const bool withPorts : {true, false}) {
+      for (const char* language : {"en", "de"}) {
+        std::vector<std::string> args = {"--json", "--language", language};
+        const Result result = withPorts
+                                  ? runOn(name, args)
+                                  : run({"--json", "--language", language, kFolders + "/" + name});
+        const Parts parts = partsOf(result.out);
+        const std::string what = name + (withPorts ? "" : " without ports") + ", " + language;
+        if (parts.message.empty()) continue;
+        ++messages;
+        for (const auto& note : parts.notes)
+          EXPECT_EQ(parts.message.find(note), std::string::npos) << what << ": " << note;
+        for (const auto& words : noteWords)
+          EXPECT_EQ(parts.message.find(words), std::string::npos) << what << ": " << words;
+        for (const auto& quoted : parts.fromFiles) {
+          if (quoted.size() >= 4) {
+            EXPECT_EQ(parts.message.find(quoted), std::string::npos) << what << ": " << quoted;
+          }
+        }
+        const std::string options =
+            std::regex_replace(parts.message, std::regex("--zmq_(sub|req)_port"), "");
+        EXPECT_EQ(options.find("zmq_"), std::string::npos) << what;
+        EXPECT_EQ(parts.message.find("process id"), std::string::npos) << what;
+      }
+    }
+  }
+  EXPECT_GE(messages, std::size(kRecorded));
+}
+
+// In German every recorded folder's message asks the same steps in the same order, each with the
+// same commands, ports and folders.
+TEST(SummaryApp, GermanAsksTheSameStepsInTheSameOrder) {
+  // What a step must carry unchanged: a word with a digit, a %, a backslash or a leading hyphen.
+  const std::regex carried("[^ ]*([0-9%\\\\]|--)[^ ]*");
+  const auto carriedOf = [&](const std::string& step) {
+    std::vector<std::string> words;
+    const std::string body = step.substr(step.find(". ") + 2);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), carried);
+         it != std::sregex_iterator(); ++it)
+      words.push_back(it->str());
+    return words;
+  };
+  for (const std::string name : kRecorded) {
+    const Parts english = partsOf(runOn(name, {"--json"}).out);
+    const Parts german = partsOf(runOn(name, {"--json", "--language", "de"}).out);
+    EXPECT_EQ(english.language, "en");
+    EXPECT_EQ(german.language, "de");
+    const auto englishSteps = stepsOf(english.message);
+    const auto germanSteps = stepsOf(german.message);
+    ASSERT_EQ(germanSteps.size(), englishSteps.size()) << name << "\n" << german.message;
+    for (std::size_t i = 0; i < englishSteps.size(); ++i)
+      EXPECT_EQ(carriedOf(germanSteps[i]), carriedOf(englishSteps[i])) << name << ": step " << i;
+    if (german.message.empty()) continue;
+    EXPECT_NE(german.message.find("\n\nBitte gehen Sie so vor:\n1. "), std::string::npos) << name;
+    for (const char* english : {"Please", "Command Prompt", "Send us", " the "})
+      EXPECT_EQ(german.message.find(english), std::string::npos) << name << ": " << english;
+  }
+}
+
+// --language auto takes the language the files show: German where netstat wrote German, English
+// elsewhere; in English the report tells support how to get the German reply.
+TEST(SummaryApp, AutoTakesTheLanguageTheFilesShow) {
+  for (const std::string name : kRecorded) {
+    const Parts parts = partsOf(runOn(name, {"--json", "--language", "auto"}).out);
+    EXPECT_EQ(parts.language, name == "netstat-german" ? "de" : "en") << name;
+  }
+  const Result english = runOn("netstat-german");
+  EXPECT_NE(english.out.find("\n  the files suggest a Windows in German (netstat2.log: "
+                             "\"ABH\xC3\x96REN\"); --language de (or --language auto) gives the "
+                             "reply in German\n"),
+            std::string::npos)
+      << english.out;
+  const Result german = runOn("netstat-german", {"--language", "de"});
+  EXPECT_NE(german.out.find("the reply is in it\n"), std::string::npos) << german.out;
+}
+
+// In a console the report is wrapped to its width: no line wider, its words those of the report
+// unwrapped, each command whole on its line; without a console it is as written.
+TEST(SummaryApp, AConsolesReportIsWrappedToItsWidth) {
+  const auto columns = [](const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0U) != 0x80U;
+    }));
+  };
+  const auto words = [](const std::string& text) {
+    return std::regex_replace(text, std::regex("[ \n]+"), " ");
+  };
+  const std::regex command("DiagnosticApp\\.exe --zmq_sub_port [^ ]+ --zmq_req_port [^ ]+");
+  for (const std::string name : kRecorded) {
+    for (const char* language : {"en", "de"}) {
+      auto args = argsOf(name);
+      args.insert(args.begin(),
+                  {"DiagnosticSummary", "--reading-time", kReadingTime, "--language", language});
+      args.push_back(kFolders + "/" + name);
+      std::vector<const char*> argv;
+      argv.reserve(args.size());
+      for (const auto& arg : args) argv.push_back(arg.c_str());
+      std::ostringstream wrapped;
+      std::ostringstream err;
+      ASSERT_EQ(runSummary(static_cast<int>(argv.size()), argv.data(), wrapped, err, {}, 80), 0);
+      const std::string plain = runOn(name, {"--language", language}).out;
+      const std::string what = name + ", " + language;
+      EXPECT_EQ(words(wrapped.str()), words(plain)) << what;
+      std::istringstream lines(wrapped.str());
+      for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(columns(line), 79U) << what << ": " << line;
+      const std::string text = wrapped.str();
+      const auto all = static_cast<std::size_t>(std::distance(
+          std::sregex_iterator(plain.begin(), plain.end(), command), std::sregex_iterator()));
+      const auto whole = static_cast<std::size_t>(std::distance(
+          std::sregex_iterator(text.begin(), text.end(), command), std::sregex_iterator()));
+      EXPECT_EQ(whole, all) << what;
+    }
+  }
 }
 
 }  // namespace

@@ -96,13 +96,18 @@ std::string codes(const std::vector<Finding>& findings) {
 }
 
 // The newest run at a glance: each asked port, then any other probe, the client, the findings.
-std::string headline(const FolderSummary& summary, const AskedPorts& asked) {
+std::string headline(const FolderSummary& summary, const AskedPorts& asked,
+                     const TextOptions& textOptions) {
   const auto& runs = summary.log.runs;
   if (runs.empty()) return "Newest run: none\n  findings: " + codes(summary.findings) + "\n";
   const Run& run = runs.back();
+  const auto started = utcTimeOf(run.utcStart);
+  const std::string age = started && textOptions.reading
+                              ? ", " + ageText(*started, *textOptions.reading)
+                              : std::string();
   std::string out = "Newest run: " + std::to_string(runs.size()) + " of " +
-                    std::to_string(runs.size()) + ", started " + run.utcStart + " UTC (local " +
-                    run.localStart + ")\n";
+                    std::to_string(runs.size()) + ", started " + run.utcStart + " UTC" + age +
+                    " (local " + run.localStart + ")\n";
   std::vector<bool> shownProbe(run.probes.size(), false);
   const std::pair<const char*, std::optional<int>> options[] = {
       {DiagnosticApp::LogTexts::kSubPortOption, asked.sub},
@@ -197,12 +202,20 @@ std::string runText(const Run& run, std::size_t number, const AskedPorts& asked,
   return out;
 }
 
-// The log's, the folder's, then the findings' notes for support.
-std::vector<std::string> allNotes(const FolderSummary& summary) {
+// The log's, the folder's, the findings' notes for support, then the language the files show.
+std::vector<std::string> allNotes(const FolderSummary& summary, const ReplyOptions& options) {
   std::vector<std::string> notes = summary.notes;
   notes.insert(notes.begin(), summary.log.notes.begin(), summary.log.notes.end());
   for (const auto& finding : summary.findings)
     notes.insert(notes.end(), finding.notes.begin(), finding.notes.end());
+  // The files' language, when it is not the default: whether the reply is in it, else how.
+  const auto& shows = summary.language;
+  if (!shows || shows->language == &defaultLanguage()) return notes;
+  std::vector<Field> fields = {{"language", {std::string(shows->language->name)}},
+                               {"evidence", {shows->evidence}}};
+  const bool used = &replyLanguage(summary, options) == shows->language;
+  if (!used) fields.push_back({"code", {std::string(shows->language->code)}});
+  notes.push_back(noteText(used ? Note::LanguageUsed : Note::LanguageOffered, fields));
   return notes;
 }
 
@@ -333,7 +346,8 @@ Json runJson(const Run& run, const AskedPorts& asked) {
 }
 
 // The report but its runs, which writeReport makes as it writes them.
-Json reportJson(const FolderSummary& summary) {
+Json reportJson(const FolderSummary& summary, const ReplyOptions& options) {
+  const LanguageWords& language = replyLanguage(summary, options);
   Json netstat = Json::array();
   for (const auto& port : summary.netstat) {
     Json lines = Json::array();
@@ -344,12 +358,11 @@ Json reportJson(const FolderSummary& summary) {
   }
   Json findings = Json::array();
   for (const auto& finding : summary.findings)
-    findings.push_back({{"code", finding.code}, {"reply", finding.reply}});
-  return {{"runs", Json::array()},
-          {"netstat2", std::move(netstat)},
-          {"findings", std::move(findings)},
-          {"notes", allNotes(summary)},
-          {"message", mergedMessage(summary.findings)}};
+    findings.push_back({{"code", finding.code}, {"reply", replyOf(finding, language)}});
+  return {
+      {"runs", Json::array()},           {"netstat2", std::move(netstat)},
+      {"findings", std::move(findings)}, {"notes", allNotes(summary, options)},
+      {"language", language.code},       {"message", mergedMessage(summary.findings, language)}};
 }
 
 std::string written(const Json& report, const std::vector<const FolderSummary*>& sets,
@@ -361,9 +374,50 @@ std::string written(const Json& report, const std::vector<const FolderSummary*>&
 
 }  // namespace
 
+const LanguageWords& replyLanguage(const FolderSummary& summary, const ReplyOptions& options) {
+  if (options.language == "auto")
+    return summary.language ? *summary.language->language : defaultLanguage();
+  const LanguageWords* chosen = languageOf(options.language);
+  return chosen ? *chosen : defaultLanguage();
+}
+
+std::vector<std::string> unbreakableTexts(const std::vector<FolderSummary>& sets) {
+  std::vector<std::string> texts;
+  const auto add = [&](std::string text) {
+    if (text.find(' ') != std::string::npos) texts.push_back(std::move(text));
+  };
+  for (const auto& summary : sets) {
+    add(shown(summary.where));
+    for (const auto& finding : summary.findings) {
+      for (const auto& step : finding.steps) {
+        for (const auto& field : step.phrase.fields) {
+          for (const auto& value : field.values) add(value);
+        }
+      }
+      for (const auto& seen : finding.seen) {
+        for (const auto& field : seen.fields) {
+          for (const auto& value : field.values) add(value);
+        }
+      }
+    }
+    for (const auto& run : summary.log.runs) {
+      if (run.clientFolder) add(shown(*run.clientFolder));
+      for (const auto& probe : run.probes) add(shortDetail(probe));
+      for (const auto& listing : run.listings) add(shown(listing.folder));
+      for (const auto& stopped : run.stoppedCommands) add(shown(stopped.command));
+      for (const auto& failure : run.commandFailures) add(shown(failure));
+    }
+    for (const auto& port : summary.netstat) {
+      for (const auto& line : port.lines) add(shown(line.line));
+    }
+  }
+  return texts;
+}
+
 std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
                        const TextOptions& options) {
-  std::string out = headline(summary, asked);
+  const LanguageWords& language = replyLanguage(summary, options.reply);
+  std::string out = headline(summary, asked, options);
   out += "\nFiles: ";
   if (summary.filesFound.empty()) out += "none of the tool's five";
   for (std::size_t i = 0; i < summary.filesFound.size(); ++i)
@@ -392,20 +446,23 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
   }
   out += "\nFindings:";
   out += summary.findings.empty() ? " none\n" : "\n";
-  for (const auto& finding : summary.findings)
-    out += "  " + finding.code + "\n    Reply: " +
-           (finding.reply.empty() ? "none, for support only (see the notes)" : finding.reply) +
+  for (const auto& finding : summary.findings) {
+    const std::string reply = replyOf(finding, language);
+    out += "  " + finding.code +
+           "\n    Reply: " + (reply.empty() ? "none, for support only (see the notes)" : reply) +
            "\n";
-  const std::string message = mergedMessage(summary.findings);
+  }
+  const std::string message = mergedMessage(summary.findings, language);
   if (!message.empty()) out += "\nMessage to send (the replies merged):\n" + message;
-  const auto notes = allNotes(summary);
+  const auto notes = allNotes(summary, options.reply);
   if (!notes.empty()) out += "\nNotes:\n";
   for (const auto& note : notes) out += "  " + shown(note) + "\n";
   return out;
 }
 
-std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked) {
-  return written(reportJson(summary), {&summary}, asked);
+std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked,
+                       const ReplyOptions& options) {
+  return written(reportJson(summary, options), {&summary}, asked);
 }
 
 std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
@@ -421,13 +478,14 @@ std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts&
   return out;
 }
 
-std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked) {
-  Json report = reportJson(sets.front());
+std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
+                       const ReplyOptions& options) {
+  Json report = reportJson(sets.front(), options);
   Json others = Json::array();
   std::vector<const FolderSummary*> all{&sets.front()};
   for (std::size_t i = 1; i < sets.size(); ++i) {
     Json other = {{"where", sets[i].where}, {"path", sets[i].path}};
-    other.update(reportJson(sets[i]));
+    other.update(reportJson(sets[i], options));
     others.push_back(std::move(other));
     all.push_back(&sets[i]);
   }

@@ -9,13 +9,29 @@
 #include <vector>
 
 #include "decide/folder_summary.h"
+#include "decide/utc_time.h"
 
 namespace DiagnosticSummary {
+
+// The replies' language: one of replyLanguages() by its code, or "auto": the language the files
+// show (FolderSummary::language), else the default.
+struct ReplyOptions {
+  std::string language = "en";
+};
 
 struct TextOptions {
   std::optional<std::size_t> runs;  // the newest this many runs, else all
   bool full = false;                // every entry of a long listing
+  ReplyOptions reply;
+  std::optional<UtcSeconds> reading;  // when the report is read: the headline gives the run's age
 };
+
+// The language the replies are written in for this summary.
+const LanguageWords& replyLanguage(const FolderSummary& summary, const ReplyOptions& options);
+
+// The texts of the report that a line is never broken inside: the commands, paths, port
+// replies and logged lines it shows, as they appear in it.
+std::vector<std::string> unbreakableTexts(const std::vector<FolderSummary>& sets);
 
 // The newest run's headline, then the runs newest first, the findings with their replies and the
 // replies merged into one message. Control characters from the files are shown escaped ("\x1b",
@@ -26,9 +42,11 @@ std::string textReport(const FolderSummary& summary, const AskedPorts& asked,
 // {"runs": [{"started", "ports": [{"option", "port", "verdict", "detail"}], "client_folder",
 // "desktopsync": [{"folder", "error", "entries"}], "stopped_commands"}], "netstat2": [{"option",
 // "port", "lines": [{"line", "pid", "listening"}]}], "findings": [{"code", "reply"}], "notes":
-// [...], "message"}: every run and entry, oldest first. Control characters escaped, C1 too
+// [...], "language", "message"}: the replies and the message in the language chosen: every run and
+// entry, oldest first. Control characters escaped, C1 too
 // ("\u009b").
-std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked);
+std::string jsonReport(const FolderSummary& summary, const AskedPorts& asked,
+                       const ReplyOptions& options = {});
 
 // Every set found, each headed by where it was found; one set alone as above.
 std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
@@ -36,6 +54,7 @@ std::string textReport(const std::vector<FolderSummary>& sets, const AskedPorts&
 
 // The first set's report, with one key more: "other_sets", the others' reports, each with
 // "where".
-std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked);
+std::string jsonReport(const std::vector<FolderSummary>& sets, const AskedPorts& asked,
+                       const ReplyOptions& options = {});
 
 }  // namespace DiagnosticSummary

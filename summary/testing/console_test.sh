@@ -55,7 +55,8 @@ run() {
 mkdir -p "$deep"
 cp -r "$folders/greeting" "$deep/logs"
 read -ra greeting_args <"$folders/greeting.args"
-run greeting "${greeting_args[@]}" "$(as_given "$deep/logs")"
+# Read at the time the recorded summaries were, so that the run's age is theirs.
+run greeting "${greeting_args[@]}" --reading-time "2027-01-05 00:00" "$(as_given "$deep/logs")"
 [ "$code" -eq 0 ] ||
   fail "non-ASCII folder: exit code $code, expected 0: $(head -c 300 "$scratch/greeting.err")"
 cmp -s "$scratch/greeting.out" "$folders/greeting.txt" || fail "non-ASCII folder: output differs"
@@ -92,20 +93,44 @@ code=$(cat "$scratch/pipe.code")
 grep -qF "$expected_write" "$scratch/pipe.err" ||
   fail "closed pipe: standard error is: $(head -c 300 "$scratch/pipe.err")"
 
-if [ ${#runner[@]} -eq 0 ]; then
-  finish "reader's console"
-fi
-
-# Under a pseudo-terminal, Wine makes a console for the programs it starts, and reports itself
-# as the console's only process: as Windows does for a program started from Explorer. Its
-# escape sequences are dropped from what the terminal showed; a cursor move is a blank.
+# What a terminal showed, its escape sequences dropped (a cursor move is a blank); under a
+# pseudo-terminal, Wine makes a console for the programs it starts, and reports itself as the
+# console's only process: as Windows does for a program started from Explorer.
 console_text() {
   sed 's/\x1b\[[0-9]*C/ /g; s/\x1b\[[0-9;?]*[A-Za-z]//g' "$1" | tr -d '\r'
 }
 command_of() {
-  printf 'stty cols 250; '
   printf '%q ' "$@"
 }
+words_of() { tr '\n' ' ' | tr -s ' '; }
+
+# In a console 80 columns wide the report is wrapped at blanks: no line is wider, the words are
+# those of the report written to a file (nothing cut inside a word, a command or a path), and the
+# reply's command stands whole on one line. A file gets the report unwrapped.
+read -ra refused_args <"$folders/refused.args"
+refused_args+=(--reading-time "2027-01-05 00:00")
+wrapped_folder=$(as_given "$folders/refused")
+run unwrapped "${refused_args[@]}" "$wrapped_folder"
+awk 'length($0) > 80 { wide = 1 } END { exit !wide }' "$scratch/unwrapped.out" ||
+  fail "to a file: the report is wrapped"
+start=()
+[ ${#runner[@]} -gt 0 ] && start=(cmd /c)
+timeout 120 script -qefc "stty cols 80; $(command_of "${runner[@]}" "${start[@]}" "$reader" \
+  "${refused_args[@]}" "$wrapped_folder")" /dev/null </dev/null >"$scratch/wrapped.tty" 2>&1
+console_text "$scratch/wrapped.tty" >"$scratch/wrapped.txt"
+wide=$(awk 'length($0) > 80' "$scratch/wrapped.txt" | head -n 1)
+[ -z "$wide" ] || fail "console of 80 columns: a line is wider: $wide"
+[ "$(words_of <"$scratch/wrapped.txt")" = "$(words_of <"$scratch/unwrapped.out")" ] ||
+  fail "console of 80 columns: the words differ from the file's:" \
+    "$(diff <(tr -s ' \n' '\n\n' <"$scratch/wrapped.txt") <(tr -s ' \n' '\n\n' <"$scratch/unwrapped.out") | head -n 6)"
+grep -qF -- "DiagnosticApp.exe --zmq_sub_port 49604 --zmq_req_port 49605" "$scratch/wrapped.txt" ||
+  fail "console of 80 columns: the reply's command is broken: $(head -c 600 "$scratch/wrapped.txt")"
+
+if [ ${#runner[@]} -eq 0 ]; then
+  finish "reader's console"
+fi
+
+
 keys="$scratch/keys"
 mkfifo "$keys"
 
@@ -114,7 +139,7 @@ mkfifo "$keys"
 own_console() {
   local name=$1 pid waited=0
   shift
-  script -qefc "$(command_of "${runner[@]}" "$reader" "$@")" /dev/null <"$keys" \
+  script -qefc "stty cols 250; $(command_of "${runner[@]}" "$reader" "$@")" /dev/null <"$keys" \
     >"$scratch/$name.tty" 2>&1 &
   pid=$!
   exec 3>"$keys"
@@ -159,7 +184,7 @@ own_console console-report "$(as_given "$deep/short")"
 
 # Started from a Command Prompt, or with its output redirected: no wait. Without a key these
 # end by themselves.
-timeout 60 script -qefc "$(command_of "${runner[@]}" cmd /c "$reader" "$missing")" /dev/null \
+timeout 60 script -qefc "stty cols 250; $(command_of "${runner[@]}" cmd /c "$reader" "$missing")" /dev/null \
   </dev/null >"$scratch/cmd.tty" 2>&1
 code=$?
 [ "$code" -eq 1 ] || fail "from a Command Prompt: exit code $code, expected 1"
@@ -167,7 +192,7 @@ console_text "$scratch/cmd.tty" | grep -qF "$shown" ||
   fail "from a Command Prompt: no message: $(console_text "$scratch/cmd.tty" | head -c 300)"
 console_text "$scratch/cmd.tty" | grep -q 'Press any key' &&
   fail "from a Command Prompt: asked for a key"
-redirected="$(command_of "${runner[@]}" "$reader" "$(as_given "$deep/short")")"
+redirected="stty cols 250; $(command_of "${runner[@]}" "$reader" "$(as_given "$deep/short")")"
 redirected+=">$(printf %q "$scratch/redirected.out")"
 timeout 60 script -qefc "$redirected" /dev/null </dev/null >"$scratch/redirected.tty" 2>&1
 code=$?
