@@ -6,6 +6,7 @@
 
 #include "decide/folder_summary.h"
 #include "diagnosticlog/log_texts.h"
+#include "show/batch_app.h"
 #include "show/summary_report.h"
 #include "version_with_commit.h"
 
@@ -23,7 +24,7 @@ std::string usage() {
   text +=
       ")\n"
       "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
-  return text;
+  return text + batchUsage();
 }
 
 int refuseCommandLine(std::ostream& err, const std::string& message) {
@@ -55,6 +56,7 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
       "sub-port", po::value<int>(), "the zmq_sub_port the customer was asked to probe")(
       "req-port", po::value<int>(), "the zmq_req_port the customer was asked to probe")(
       "folder", po::value<std::string>(), "the returned log folder");
+  addBatchOptions(options);
   po::positional_options_description positional;
   positional.add("folder", 1);
   po::variables_map values;
@@ -73,13 +75,18 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
     out << "DiagnosticSummary " << DIAGNOSTICAPP_PRODUCT_VERSION << "\n";
     return 0;
   }
-  if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
+  if (values.count("folder") == 0 && values.count("batch") == 0)
+    return refuseCommandLine(err, "no folder given");
   for (const char* option : {"sub-port", "req-port"}) {
     if (!portInRange(values, option))
       return refuseCommandLine(err, "the argument ('" + std::to_string(values[option].as<int>()) +
                                         "') for option '--" + option +
                                         "' is out of range: a port is 0 to 65535");
   }
+  if (int code = 0; runBatchIfAsked(
+          values, out, err, [&](const std::string& why) { return refuseCommandLine(err, why); },
+          code))
+    return code;
   TextOptions text;
   if (values.count("runs") != 0) {
     // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.

@@ -1,0 +1,84 @@
+#include "show/batch_read.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "given/returned_folder.h"
+
+namespace DiagnosticSummary {
+
+std::vector<std::filesystem::path> ticketsIn(const std::filesystem::path& inbox) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(inbox, error))
+    throw FolderUnreadable(error ? error.message() : "not a folder");
+  std::filesystem::directory_iterator entries(inbox, error);
+  if (error) throw FolderUnreadable(error.message());
+  std::vector<std::pair<std::u8string, std::filesystem::path>> named;
+  for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
+    named.emplace_back(entries->path().filename().u8string(), entries->path());
+  }
+  if (error) throw FolderUnreadable(error.message());
+  std::sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::filesystem::path> tickets;
+  tickets.reserve(named.size());
+  for (auto& entry : named) tickets.push_back(std::move(entry.second));
+  return tickets;
+}
+
+namespace {
+
+std::optional<AskedPorts> portsOf(const std::filesystem::path& ticket, const BatchPorts& ports) {
+  const auto found = ports.byTicket.find(nameOfTicket(ticket));
+  return found != ports.byTicket.end() ? std::optional(found->second) : ports.others;
+}
+
+}  // namespace
+
+void readBatch(const std::vector<std::filesystem::path>& tickets, const BatchPorts& ports,
+               std::size_t threads, const std::function<void(TicketResult&&)>& row,
+               const std::function<void(std::size_t, std::size_t)>& progress) {
+  std::vector<std::optional<TicketResult>> results(tickets.size());
+  std::mutex mutex;
+  std::condition_variable readOne;
+  std::size_t done = 0;
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t i = next++; i < tickets.size(); i = next++) {
+      TicketResult result = readTicket(tickets[i], portsOf(tickets[i], ports));
+      const std::lock_guard lock(mutex);
+      results[i] = std::move(result);
+      ++done;
+      readOne.notify_one();
+    }
+  };
+  std::vector<std::jthread> pool;
+  const std::size_t count =
+      std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tickets.size(), 1));
+  pool.reserve(count);
+  for (std::size_t t = 0; t < count; ++t) pool.emplace_back(work);
+
+  std::size_t written = 0;
+  std::size_t reported = 0;
+  while (written < tickets.size()) {
+    std::vector<TicketResult> ready;
+    {
+      std::unique_lock lock(mutex);
+      readOne.wait(lock, [&] { return done > reported || results[written].has_value(); });
+      reported = done;
+      for (; written < tickets.size() && results[written]; ++written) {
+        ready.push_back(std::move(*results[written]));
+        results[written].reset();
+      }
+    }
+    for (auto& result : ready) row(std::move(result));
+    progress(reported, tickets.size());
+  }
+}
+
+}  // namespace DiagnosticSummary
