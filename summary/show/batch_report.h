@@ -35,8 +35,9 @@ struct SetRow {
 
 SetRow setRow(const FolderSummary& set, const AskedPorts& ports);
 
-// The table: one line per ticket, of its set with the newest run, no line wider than width
-// columns (the ticket column at most ticketWidth wide).
+// The table: one line per ticket, of its set with the newest run but with every set's findings,
+// no line wider than width columns (the ticket column at most ticketWidth wide; a table narrower
+// than 58 columns has lines of 58).
 struct TableLayout {
   std::size_t width = 100;
   std::size_t ticketWidth = 24;

@@ -11,6 +11,7 @@ constexpr std::size_t kVerdictWidth = 10;  // "not probed"
 constexpr std::size_t kFindingsWidth = 30;
 constexpr std::size_t kHeadlineLeast = 12;  // narrower, and the headline is left out
 constexpr std::size_t kTicketLeast = 8;
+constexpr std::size_t kFindingsLeast = 12;
 constexpr std::size_t kGap = 2;
 
 // Columns of a terminal: one per character (code point) of UTF-8.
@@ -47,13 +48,19 @@ struct Columns {
 
 Columns columnsFor(const TableLayout& layout) {
   const std::size_t fixed = kGap + kDateWidth + kGap + kVerdictWidth + kGap + kVerdictWidth + kGap;
+  const std::size_t available = layout.width > fixed ? layout.width - fixed : 0;
   Columns columns{layout.ticketWidth, kFindingsWidth, 0};
-  // A narrow console takes from the ticket's column first, down to its least.
-  const std::size_t least = fixed + kFindingsWidth;
-  if (layout.width < columns.ticket + least)
-    columns.ticket = std::max(kTicketLeast, layout.width > least ? layout.width - least : 0);
-  const std::size_t used = columns.ticket + fixed + kFindingsWidth + kGap;
-  if (layout.width >= used + kHeadlineLeast) columns.headline = layout.width - used;
+  if (available >= columns.ticket + columns.findings + kGap + kHeadlineLeast) {
+    columns.headline = available - columns.ticket - columns.findings - kGap;
+    return columns;
+  }
+  // Without the headline the findings give way first, then the ticket, each down to its least.
+  if (columns.ticket + columns.findings > available)
+    columns.findings =
+        std::max(kFindingsLeast, available > columns.ticket ? available - columns.ticket : 0);
+  if (columns.ticket + columns.findings > available)
+    columns.ticket =
+        std::max(kTicketLeast, available > columns.findings ? available - columns.findings : 0);
   return columns;
 }
 
@@ -64,9 +71,9 @@ std::string line(const Columns& columns, const std::string& ticket, const std::s
   std::string out = fitted(ticket, columns.ticket) + gap + fitted(date, kDateWidth) + gap +
                     fitted(sub, kVerdictWidth) + gap + fitted(req, kVerdictWidth) + gap;
   if (columns.headline == 0) {
-    out += fitted(findings, kFindingsWidth);
+    out += fitted(findings, columns.findings);
   } else {
-    out += fitted(findings, kFindingsWidth) + gap + fitted(headline, columns.headline);
+    out += fitted(findings, columns.findings) + gap + fitted(headline, columns.headline);
   }
   out.erase(out.find_last_not_of(' ') + 1);
   return out + "\n";
@@ -98,9 +105,15 @@ std::string tableRow(const TicketResult& ticket, const TableLayout& layout) {
   const Columns columns = columnsFor(layout);
   const std::string name = shown(ticket.name);
   if (ticket.unreadable)
-    return line(columns, name, "-", "-", "-", "unreadable",
-                "cannot be read: " + shown(*ticket.unreadable));
+    return line(columns, name, "-", "-", "-", "unreadable", shown(*ticket.unreadable));
   const SetRow row = setRow(ticket.sets.front(), ticket.ports);
+  // Every set's findings, the newest set's first: a ticket's row hides none.
+  std::vector<std::string> codes = row.codes;
+  for (std::size_t i = 1; i < ticket.sets.size(); ++i) {
+    for (const auto& code : setRow(ticket.sets[i], ticket.ports).codes) {
+      if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+    }
+  }
   std::string headline = shown(row.headline);
   if (ticket.sets.size() > 1)
     headline = std::to_string(ticket.sets.size()) + " sets, the newest: " + headline;
@@ -108,8 +121,8 @@ std::string tableRow(const TicketResult& ticket, const TableLayout& layout) {
     return cell.verdict.empty() ? "-" : cell.verdict;
   };
   return line(columns, name, row.newestStart.empty() ? "-" : row.newestStart.substr(0, kDateWidth),
-              verdict(row.sub), verdict(row.req),
-              row.codes.empty() ? "none" : joined(row.codes, ","), headline);
+              verdict(row.sub), verdict(row.req), codes.empty() ? "none" : joined(codes, ","),
+              headline);
 }
 
 }  // namespace DiagnosticSummary
