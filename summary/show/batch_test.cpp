@@ -483,6 +483,8 @@ TEST(Batch, WhatCannotBeReadEndsWithAMessage) {
        2,
        "DiagnosticSummary: the ports file " + (temp.path() / "bad.csv").string() +
            ", line 1: 2 fields, not 3 (ticket,sub_port,req_port)\nUsage: "},
+      // Not an abbreviation of --ports.
+      {{"--batch", folder, "--port", file}, 2, "DiagnosticSummary: unrecognised option '--port'"},
       {{"--batch"}, 2, "DiagnosticSummary: the required argument for option '--batch' is missing"},
   };
   for (const auto& c : cases) {

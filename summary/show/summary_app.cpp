@@ -61,8 +61,14 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
   positional.add("folder", 1);
   po::variables_map values;
   try {
-    po::store(po::command_line_parser(argc, argv).options(options).positional(positional).run(),
-              values);
+    // No abbreviations: "--port" would otherwise be taken for --ports.
+    po::store(
+        po::command_line_parser(argc, argv)
+            .options(options)
+            .positional(positional)
+            .style(po::command_line_style::default_style & ~po::command_line_style::allow_guessing)
+            .run(),
+        values);
     po::notify(values);
   } catch (const po::error& error) {
     return refuseCommandLine(err, error.what());
