@@ -517,6 +517,13 @@ TEST(Batch, GivenPortsAreEachTicketsOwn) {
   EXPECT_EQ(lines[1]["netstat2"][0]["port"], 38917);
 }
 
+TEST(Batch, CountsAreWrittenInThousands) {
+  const std::pair<std::size_t, const char*> cases[] = {{0, "0"},          {37, "37"},
+                                                       {999, "999"},      {1000, "1,000"},
+                                                       {12345, "12,345"}, {1234567, "1,234,567"}};
+  for (const auto& [count, text] : cases) EXPECT_EQ(countText(count), text);
+}
+
 TEST(Batch, AnEmptyInboxHasTotalsOnly) {
   const TempFolder temp;
   const Result result = run({"--batch", temp.path().string(), "--json"});
