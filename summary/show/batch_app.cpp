@@ -107,6 +107,7 @@ int readAndPrint(const std::string& inbox, Format format, const BatchPorts& port
 
   if (format == Format::Table) out << tableHeader(layout);
   if (format == Format::Csv) out << csvHeader();
+  if (console) out << std::flush;
   Progress progress(err);
   BatchTotals totals;
   readBatch(
@@ -125,6 +126,7 @@ int readAndPrint(const std::string& inbox, Format format, const BatchPorts& port
             out << jsonLine(ticket);
             break;
         }
+        if (console) out << std::flush;  // each row as it comes; a file takes them in one write
       },
       [&](std::size_t done, std::size_t total) { progress.update(done, total); });
   progress.clear();

@@ -388,6 +388,7 @@ TEST(Batch, ATableLineIsNeverWiderThanItsConsole) {
   const SmallInbox inbox;
   const auto tickets = ticketsIn(inbox.folder);
   std::vector<std::string> names;
+  names.reserve(tickets.size());
   for (const auto& ticket : tickets) names.push_back(nameOfTicket(ticket));
   for (const std::size_t width : {40U, 58U, 60U, 79U, 100U, 200U}) {
     const TableLayout layout = tableLayout(width, names);
