@@ -12,6 +12,18 @@
 
 namespace DiagnosticSummary {
 
+namespace {
+
+// What file managers leave in a folder of their own accord: no ticket.
+bool fileManagersOwn(const std::u8string& name) {
+  std::string lower;
+  for (const char8_t c : name)
+    lower += static_cast<char>(c >= u8'A' && c <= u8'Z' ? c - u8'A' + u8'a' : c);
+  return lower == "desktop.ini" || lower == "thumbs.db" || lower == ".ds_store";
+}
+
+}  // namespace
+
 std::vector<std::filesystem::path> ticketsIn(const std::filesystem::path& inbox) {
   std::error_code error;
   if (!std::filesystem::is_directory(inbox, error))
@@ -20,7 +32,8 @@ std::vector<std::filesystem::path> ticketsIn(const std::filesystem::path& inbox)
   if (error) throw FolderUnreadable(error.message());
   std::vector<std::pair<std::u8string, std::filesystem::path>> named;
   for (const std::filesystem::directory_iterator end; entries != end; entries.increment(error)) {
-    named.emplace_back(entries->path().filename().u8string(), entries->path());
+    auto name = entries->path().filename().u8string();
+    if (!fileManagersOwn(name)) named.emplace_back(std::move(name), entries->path());
   }
   if (error) throw FolderUnreadable(error.message());
   std::sort(named.begin(), named.end(),

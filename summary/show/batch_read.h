@@ -18,7 +18,8 @@
 
 namespace DiagnosticSummary {
 
-// The entries of the inbox, in the order of their names (UTF-8, byte by byte).
+// The entries of the inbox, in the order of their names (UTF-8, byte by byte), but for what
+// file managers leave there (desktop.ini, Thumbs.db, .DS_Store).
 std::vector<std::filesystem::path> ticketsIn(const std::filesystem::path& inbox);
 
 struct BatchPorts {

@@ -106,8 +106,8 @@ struct Expected {
 };
 
 // The inbox: every recorded folder as a folder ticket, three of them zipped here and the
-// recorded zips of one, and three tickets that are no folder nor archive; its ports file from
-// the recorded arguments.
+// recorded zips of one, three tickets that are no folder nor archive, and what file managers
+// leave; its ports file from the recorded arguments.
 struct Inbox {
   TempFolder temp;
   std::filesystem::path folder = temp.path() / "inbox";
@@ -142,6 +142,9 @@ struct Inbox {
     writeFile(folder / "cut.zip", readFile(kZips + "/greeting-below.zip").substr(0, 40));
     tickets["cut.zip"] = {
         "", "not a folder, nor an archive the reader can read (Truncated ZIP file header)"};
+    // Left by file managers: no tickets.
+    writeFile(folder / "desktop.ini", "[.ShellClassInfo]\r\n");
+    writeFile(folder / "Thumbs.db", std::string(64, '\0'));
     writeFile(ports, csv);
   }
 };
