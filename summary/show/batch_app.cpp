@@ -141,18 +141,18 @@ int readAndPrint(const std::string& inbox, Format format, const BatchPorts& port
 }  // namespace
 
 void addBatchOptions(po::options_description& options) {
-  options.add_options()("batch", po::value<std::string>(),
+  options.add_options()("batch", po::value<std::string>()->value_name("FOLDER"),
                         "read every entry of FOLDER (a folder, an archive) as one ticket: one row "
                         "each, then the totals")(
       "csv", "with --batch: CSV for a spreadsheet (one row per set)")(
-      "ports", po::value<std::string>(),
+      "ports", po::value<std::string>()->value_name("FILE.csv"),
       "with --batch: each ticket's ports from FILE.csv (ticket,sub_port,req_port); else the "
       "--sub-port and --req-port given, else those its newest run probed");
 }
 
 std::string batchUsage() {
-  return "   or: DiagnosticSummary --batch FOLDER [--csv | --json] [--ports FILE.csv] "
-         "[--sub-port N] [--req-port N]\n"
+  return "   or: DiagnosticSummary --batch FOLDER [--csv | --json] [--ports FILE.csv]\n"
+         "                         [--sub-port N] [--req-port N]\n"
          "Reads every entry of FOLDER (a customer's folder or archive) as one ticket: one row "
          "each,\n"
          "then how many tickets have each finding.\n";
