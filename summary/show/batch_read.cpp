@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -70,6 +71,14 @@ void readBatch(const std::vector<std::filesystem::path>& tickets, const BatchPor
       readOne.notify_one();
     }
   };
+  // libarchive has the C library set up its time zone (tzset) as it opens an archive. The C
+  // library does that under a lock of its own, which a thread sanitizer cannot see; set up once
+  // here, before the threads, it is then only compared with TZ, where TZ is set.
+  std::tm epoch{};
+  epoch.tm_year = 70;
+  epoch.tm_mday = 1;
+  std::mktime(&epoch);
+
   std::vector<std::jthread> pool;
   const std::size_t count =
       std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tickets.size(), 1));

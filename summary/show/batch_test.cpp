@@ -18,6 +18,7 @@
 #include "show/batch_report.h"
 #include "show/batch_ticket.h"
 #include "show/summary_app.h"
+#include "tavrin/testing/environment.h"
 #include "tavrin/testing/temp_folder.h"
 
 namespace DiagnosticSummary {
@@ -109,6 +110,10 @@ struct Expected {
 // recorded zips of one, three tickets that are no folder nor archive, and what file managers
 // leave; its ports file from the recorded arguments.
 struct Inbox {
+  // With TZ set, the C library sets its time zone up once (before the threads, see readBatch)
+  // and then only compares it. Unset, it makes it anew on each call of libarchive's (under its
+  // own lock, which a thread sanitizer cannot see), and the sanitizer would report that.
+  TavrinDesk::testing::ScopedTimeZone zone{"UTC0"};
   TempFolder temp;
   std::filesystem::path folder = temp.path() / "inbox";
   std::filesystem::path ports = temp.path() / "ports.csv";
