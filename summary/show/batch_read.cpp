@@ -1,7 +1,6 @@
 #include "show/batch_read.h"
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
@@ -57,13 +56,28 @@ std::optional<AskedPorts> portsOf(const std::filesystem::path& ticket, const Bat
 void readBatch(const std::vector<std::filesystem::path>& tickets, const BatchPorts& ports,
                std::size_t threads, const std::function<void(TicketResult&&)>& row,
                const std::function<void(std::size_t, std::size_t)>& progress) {
+  const std::size_t count =
+      std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tickets.size(), 1));
+  // How far the threads may read ahead of the rows written: a slow ticket holds back only this
+  // many results, not the rest of the inbox.
+  const std::size_t window = std::max<std::size_t>(64, 4 * count);
   std::vector<std::optional<TicketResult>> results(tickets.size());
   std::mutex mutex;
-  std::condition_variable readOne;
+  std::condition_variable readOne;  // a result is in
+  std::condition_variable room;     // rows were written, or the batch ends
   std::size_t done = 0;
-  std::atomic<std::size_t> next{0};
+  std::size_t next = 0;
+  std::size_t written = 0;
+  bool ended = false;
   const auto work = [&] {
-    for (std::size_t i = next++; i < tickets.size(); i = next++) {
+    for (;;) {
+      std::size_t i = 0;
+      {
+        std::unique_lock lock(mutex);
+        room.wait(lock, [&] { return ended || next >= tickets.size() || next < written + window; });
+        if (ended || next >= tickets.size()) return;
+        i = next++;
+      }
       TicketResult result = readTicket(tickets[i], portsOf(tickets[i], ports));
       const std::lock_guard lock(mutex);
       results[i] = std::move(result);
@@ -80,14 +94,25 @@ void readBatch(const std::vector<std::filesystem::path>& tickets, const BatchPor
   std::mktime(&epoch);
 
   std::vector<std::jthread> pool;
-  const std::size_t count =
-      std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(tickets.size(), 1));
   pool.reserve(count);
   for (std::size_t t = 0; t < count; ++t) pool.emplace_back(work);
+  // However this ends (a row that throws too), the threads stop taking tickets before they are
+  // joined.
+  struct End {
+    std::mutex& mutex;
+    std::condition_variable& room;
+    bool& ended;
+    ~End() {
+      {
+        const std::lock_guard lock(mutex);
+        ended = true;
+      }
+      room.notify_all();
+    }
+  } end{mutex, room, ended};
 
-  std::size_t written = 0;
   std::size_t reported = 0;
-  while (written < tickets.size()) {
+  for (std::size_t handed = 0; handed < tickets.size();) {
     std::vector<TicketResult> ready;
     {
       std::unique_lock lock(mutex);
@@ -98,7 +123,9 @@ void readBatch(const std::vector<std::filesystem::path>& tickets, const BatchPor
         results[written].reset();
       }
     }
+    room.notify_all();
     for (auto& result : ready) row(std::move(result));
+    handed += ready.size();
     progress(reported, tickets.size());
   }
 }

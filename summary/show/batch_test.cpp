@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -341,6 +342,44 @@ TEST(Batch, RowsComeInTheOrderOfNamesOnAnyNumberOfThreads) {
       EXPECT_EQ(parsed(rows[i])["ticket"], names[i]) << threads;
     if (once.empty()) once = rows;
     EXPECT_EQ(rows, once) << threads;
+  }
+}
+
+// More tickets than the threads may read ahead of the rows: every one comes, in order.
+TEST(Batch, AnInboxLargerThanTheReadAheadComesWholeAndInOrder) {
+  const TempFolder temp;
+  constexpr int kTickets = 300;
+  for (int i = 0; i < kTickets; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "T-%03d", i);
+    if (i % 10 == 0) {
+      writeFile(temp.path() / (std::string(name) + ".txt"), "a note\n");
+    } else {
+      std::filesystem::create_directory(temp.path() / name);
+    }
+  }
+  const auto tickets = ticketsIn(temp.path());
+  ASSERT_EQ(tickets.size(), static_cast<std::size_t>(kTickets));
+  for (const std::size_t threads : {1U, 2U, 16U}) {
+    int index = 0;
+    readBatch(
+        tickets, {}, threads,
+        [&](TicketResult&& ticket) {
+          char name[16];
+          std::snprintf(name, sizeof name, "T-%03d", index);
+          if (index % 10 == 0) {
+            EXPECT_EQ(ticket.name, std::string(name) + ".txt");
+            EXPECT_TRUE(ticket.unreadable) << ticket.name;
+          } else {
+            EXPECT_EQ(ticket.name, name);
+            ASSERT_EQ(ticket.sets.size(), 1U) << ticket.name;
+            ASSERT_EQ(ticket.sets.front().findings.size(), 1U) << ticket.name;
+            EXPECT_EQ(ticket.sets.front().findings.front().code, "no-files") << ticket.name;
+          }
+          ++index;
+        },
+        [](std::size_t, std::size_t) {});
+    EXPECT_EQ(index, kTickets) << threads;
   }
 }
 
