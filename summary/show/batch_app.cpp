@@ -126,7 +126,8 @@ int readAndPrint(const std::string& inbox, Format format, const BatchPorts& port
             out << jsonLine(ticket);
             break;
         }
-        if (console) out << std::flush;  // each row as it comes; a file takes them in one write
+        if (console)
+          out << std::flush;  // each row as it comes; a file takes them a buffer at a time
       },
       [&](std::size_t done, std::size_t total) { progress.update(done, total); });
   progress.clear();
