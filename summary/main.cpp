@@ -5,6 +5,7 @@
 #include "given/reading_child.h"
 #include "given/reading_service.h"
 #include "show/arguments.h"
+#include "show/console_size.h"
 #include "show/console_window.h"
 #include "show/standard_stream.h"
 #include "show/summary_app.h"
@@ -32,7 +33,7 @@ int main(int argc, char* argv[]) {
     err << std::unitbuf;  // each message at once, as std::cerr
     code = DiagnosticSummary::runSummary(static_cast<int>(pointers.size()), pointers.data(), out,
                                          err, DiagnosticSummary::ownProgram(),
-                                         DiagnosticSummary::consoleColumns());
+                                         DiagnosticSummary::consoleColumns(StandardStream::output));
   }  // everything written before a wait for a key
   DiagnosticSummary::waitForKeyInOwnConsole();
   return code;

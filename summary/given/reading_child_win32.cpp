@@ -1,6 +1,10 @@
 // The job is the only owner of the process's lifetime: closing its handle ends the process, also
 // when the reader itself ends without a word.
 #include <windows.h>
+
+#include <memory>
+#include <type_traits>
+#include <vector>
 // After windows.h:
 #include <psapi.h>
 
@@ -71,15 +75,38 @@ ReadingChild::ReadingChild(const std::filesystem::path& program,
   std::wstring command = L"\"" + program.wstring() + L"\"";
   for (const auto& argument : arguments)
     command += L" " + std::wstring(argument.begin(), argument.end());  // ASCII options only
-  STARTUPINFOW start{};
-  start.cb = sizeof(start);
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = childInput.get();
-  start.hStdOutput = childOutput.get();
-  start.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  // The child inherits its own pipe ends and standard error only, not those of a reading
+  // process that a thread beside this one starts at the same time (a batch keeps one per core):
+  // holding another's pipe open would keep that one's end from being seen.
+  std::vector<HANDLE> inherited = {childInput.get(), childOutput.get()};
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD errorFlags = 0;
+  if (error != nullptr && error != INVALID_HANDLE_VALUE &&
+      GetHandleInformation(error, &errorFlags) && (errorFlags & HANDLE_FLAG_INHERIT) != 0)
+    inherited.push_back(error);
+  SIZE_T listSize = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &listSize);
+  std::vector<char> listBytes(listSize);
+  auto* const list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(listBytes.data());
+  if (!InitializeProcThreadAttributeList(list, 1, 0, &listSize))
+    throw failure("InitializeProcThreadAttributeList");
+  const std::unique_ptr<std::remove_pointer_t<LPPROC_THREAD_ATTRIBUTE_LIST>,
+                        decltype(&DeleteProcThreadAttributeList)>
+      listed(list, &DeleteProcThreadAttributeList);
+  if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                 inherited.size() * sizeof(HANDLE), nullptr, nullptr))
+    throw failure("UpdateProcThreadAttribute");
+  STARTUPINFOEXW start{};
+  start.StartupInfo.cb = sizeof(start);
+  start.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  start.StartupInfo.hStdInput = childInput.get();
+  start.StartupInfo.hStdOutput = childOutput.get();
+  start.StartupInfo.hStdError = error;
+  start.lpAttributeList = list;
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), command.data(), nullptr, nullptr, TRUE,
-                      CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &start, &started))
+                      CREATE_SUSPENDED | CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                      nullptr, &start.StartupInfo, &started))
     throw failure("CreateProcess");
   state_->process = Handle(started.hProcess);
   const Handle thread(started.hThread);

@@ -4,14 +4,6 @@
 
 namespace DiagnosticSummary {
 
-std::optional<std::size_t> consoleColumns() {
-  CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return std::nullopt;
-  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
-  if (columns <= 0) return std::nullopt;
-  return static_cast<std::size_t>(columns);
-}
-
 void waitForKeyInOwnConsole() {
   // 1: this process alone; a Command Prompt's console also lists cmd.exe.
   DWORD processes[2] = {};

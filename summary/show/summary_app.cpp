@@ -9,6 +9,7 @@
 #include "decide/utc_time.h"
 #include "diagnosticlog/log_texts.h"
 #include "given/reading_process.h"
+#include "show/batch_app.h"
 #include "show/summary_report.h"
 #include "show/wrapped_text.h"
 #include "version_with_commit.h"
@@ -28,7 +29,7 @@ std::string usage() {
   text +=
       ")\n"
       "and reports each run of DiagnosticApp, newest first, and what to ask the customer next.\n";
-  return text;
+  return text + batchUsage();
 }
 
 int refuseCommandLine(std::ostream& err, const std::string& message) {
@@ -87,12 +88,19 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
           .c_str())("reading-time", po::value<std::string>(),
                     "report as read at this UTC time, YYYY-MM-DD HH:MM (default: now)")(
       "folder", po::value<std::string>(), "the returned log folder");
+  addBatchOptions(options);
   po::positional_options_description positional;
   positional.add("folder", 1);
   po::variables_map values;
   try {
-    po::store(po::command_line_parser(argc, argv).options(options).positional(positional).run(),
-              values);
+    // No abbreviations: "--port" would otherwise be taken for --ports.
+    po::store(
+        po::command_line_parser(argc, argv)
+            .options(options)
+            .positional(positional)
+            .style(po::command_line_style::default_style & ~po::command_line_style::allow_guessing)
+            .run(),
+        values);
     po::notify(values);
   } catch (const po::error& error) {
     return refuseCommandLine(err, error.what());
@@ -105,13 +113,18 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
     out << "DiagnosticSummary " << DIAGNOSTICAPP_PRODUCT_VERSION << "\n";
     return written(out, err, 0);
   }
-  if (values.count("folder") == 0) return refuseCommandLine(err, "no folder given");
+  if (values.count("folder") == 0 && values.count("batch") == 0)
+    return refuseCommandLine(err, "no folder given");
   for (const char* option : {"sub-port", "req-port"}) {
     if (!portInRange(values, option))
       return refuseCommandLine(err, "the argument ('" + std::to_string(values[option].as<int>()) +
                                         "') for option '--" + option +
                                         "' is out of range: a port is 0 to 65535");
   }
+  if (int code = 0; runBatchIfAsked(
+          values, out, err, [&](const std::string& why) { return refuseCommandLine(err, why); },
+          code, readingProgram))
+    return written(out, err, code);
   TextOptions text;
   if (values.count("runs") != 0) {
     // Read signed: boost reads "-1" for an unsigned option as its largest value, i.e. every run.

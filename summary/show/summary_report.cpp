@@ -13,15 +13,7 @@
 #include "tavrin/unicode.h"
 
 namespace DiagnosticSummary {
-namespace {
 
-// A reply's first line, at most this many bytes of it, for the one-line view of a probe.
-constexpr std::size_t kDetailBytes = 60;
-// A listing longer than this shows only the entries support looks for, unless --full.
-constexpr std::size_t kLongListing = 50;
-
-// Text from the files for a terminal or a mail: valid UTF-8 with every control character
-// escaped, so that an ESC, BEL, backspace or CR from the log cannot act on the reader's screen.
 std::string shown(std::string_view text) {
   const std::string valid = TavrinDesk::validUtf8(text);
   std::string result;
@@ -38,6 +30,13 @@ std::string shown(std::string_view text) {
   }
   return result;
 }
+
+namespace {
+
+// A reply's first line, at most this many bytes of it, for the one-line view of a probe.
+constexpr std::size_t kDetailBytes = 60;
+// A listing longer than this shows only the entries support looks for, unless --full.
+constexpr std::size_t kLongListing = 50;
 
 std::string shortDetail(const PortProbe& probe) {
   std::string detail = TavrinDesk::validUtf8(probe.detail);

@@ -6,12 +6,18 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decide/folder_summary.h"
 #include "decide/utc_time.h"
 
 namespace DiagnosticSummary {
+
+// Text from the files for a terminal or a mail: valid UTF-8 with every control character
+// escaped ("\x1b", "\u009b"), so that an ESC, BEL, backspace or CR from the log cannot act on the
+// reader's screen.
+std::string shown(std::string_view text);
 
 // The replies' language: one of replyLanguages() by its code, or "auto": the language the files
 // show (FolderSummary::language), else the default.
