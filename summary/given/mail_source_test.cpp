@@ -4,6 +4,7 @@
 
 #include "given/returned_folder.h"
 #include "tavrin/testing/temp_folder.h"
+#include "testing/test_archives.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -62,29 +63,9 @@ TEST(MailSource, AMailIsReadLikeAnArchive) {
   }
 }
 
-la_ssize_t appendToZip(archive* /*handle*/, void* data, const void* buffer, size_t length) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
-  return static_cast<la_ssize_t>(length);
-}
-
 // A zip holding one file, as a ticket system's export of its mails.
 std::string zipHolding(const std::string& name, const std::string& bytes) {
-  std::string out;
-  archive* handle = archive_write_new();
-  EXPECT_EQ(archive_write_set_format_zip(handle), ARCHIVE_OK);
-  EXPECT_EQ(archive_write_open(handle, &out, nullptr, appendToZip, nullptr), ARCHIVE_OK);
-  archive_entry* entry = archive_entry_new();
-  archive_entry_set_pathname(entry, name.c_str());
-  archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-  archive_entry_set_filetype(entry, AE_IFREG);
-  archive_entry_set_perm(entry, 0644);
-  EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK);
-  EXPECT_EQ(archive_write_data(handle, bytes.data(), bytes.size()),
-            static_cast<la_ssize_t>(bytes.size()));
-  archive_entry_free(entry);
-  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
-  archive_write_free(handle);
-  return out;
+  return Testing::archiveOf("zip", "none", "", {{name, bytes}});
 }
 
 TEST(MailSource, AMailInAnArchiveIsOpened) {

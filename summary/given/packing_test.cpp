@@ -17,6 +17,7 @@
 #include "show/summary_report.h"
 #include "tavrin/testing/environment.h"
 #include "tavrin/testing/temp_folder.h"
+#include "testing/test_archives.h"
 
 namespace DiagnosticSummary {
 namespace packing {
@@ -91,44 +92,16 @@ AskedPorts askedOf(const std::string& name) {
 
 // --- Archives, written with libarchive as archivers write them. ---
 
-la_ssize_t appendTo(archive* /*handle*/, void* data, const void* buffer, size_t length) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
-  return static_cast<la_ssize_t>(length);
-}
-
 enum class Kind { Zip, SevenZip, TarGz };
 
 std::string archiveOf(Kind kind, const Files& files, const char* options = "") {
-  std::string out;
-  archive* handle = archive_write_new();
-  const bool set =
-      (kind == Kind::Zip        ? archive_write_set_format_zip(handle)
-       : kind == Kind::SevenZip ? archive_write_set_format_7zip(handle)
-                                : archive_write_set_format_ustar(handle)) == ARCHIVE_OK &&
-      (kind == Kind::TarGz ? archive_write_add_filter_gzip(handle)
-                           : archive_write_add_filter_none(handle)) == ARCHIVE_OK &&
-      (*options == '\0' || archive_write_set_options(handle, options) == ARCHIVE_OK) &&
-      archive_write_open(handle, &out, nullptr, appendTo, nullptr) == ARCHIVE_OK;
-  EXPECT_TRUE(set) << archive_error_string(handle);
-  for (const auto& file : files) {
-    archive_entry* entry = archive_entry_new();
-    const bool folder = !file.path.empty() && file.path.back() == '/';
-    archive_entry_copy_pathname(entry, file.path.c_str());
-    archive_entry_set_size(entry, static_cast<la_int64_t>(file.bytes.size()));
-    archive_entry_set_filetype(entry, folder ? AE_IFDIR : AE_IFREG);
-    archive_entry_set_perm(entry, folder ? 0755 : 0644);
-    archive_entry_set_mtime(entry, file.time, 0);
-    EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK)
-        << file.path << ": " << archive_error_string(handle);
-    if (!file.bytes.empty()) {
-      EXPECT_EQ(archive_write_data(handle, file.bytes.data(), file.bytes.size()),
-                static_cast<la_ssize_t>(file.bytes.size()));
-    }
-    archive_entry_free(entry);
-  }
-  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
-  archive_write_free(handle);
-  return out;
+  std::vector<Testing::ArchiveEntry> entries;
+  entries.reserve(files.size());
+  for (const auto& file : files) entries.push_back({file.path, file.bytes, file.time});
+  return Testing::archiveOf(kind == Kind::Zip        ? "zip"
+                            : kind == Kind::SevenZip ? "7zip"
+                                                     : "ustar",
+                            kind == Kind::TarGz ? "gzip" : "none", options, entries);
 }
 
 // --- The transforms: what is given instead of the folder. ---
@@ -420,7 +393,7 @@ std::string sevenZipNamed(const Files& files, const std::wstring& folder) {
   std::string out;
   archive* handle = archive_write_new();
   EXPECT_EQ(archive_write_set_format_7zip(handle), ARCHIVE_OK);
-  EXPECT_EQ(archive_write_open(handle, &out, nullptr, appendTo, nullptr), ARCHIVE_OK);
+  EXPECT_EQ(archive_write_open(handle, &out, nullptr, Testing::appendBytes, nullptr), ARCHIVE_OK);
   for (const auto& file : below("#", files)) {
     const bool isFolder = file.path.back() == '/';
     const std::wstring name = folder + std::wstring(file.path.begin() + 1, file.path.end());

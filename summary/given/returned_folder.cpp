@@ -106,8 +106,9 @@ void ReturnedSets::catalog(ReturnedSource& source, const std::vector<std::string
         // A folder named like one of the files is one of them, that cannot be read.
         if (known && (!entry.folder || known->by == KnownBy::ExactName)) {
           auto& copies = found[folder][known->index];
+          const std::string& named = name;  // a lambda may not capture a structured binding
           const auto same = std::find_if(copies.begin(), copies.end(),
-                                         [&](const Copy& copy) { return copy.name == name; });
+                                         [&](const Copy& copy) { return copy.name == named; });
           if (same == copies.end()) {
             copies.push_back({std::string(name), entry.time, static_cast<int>(known->by)});
           } else {

@@ -6,6 +6,7 @@
 
 #include "tavrin/testing/environment.h"
 #include "tavrin/testing/temp_folder.h"
+#include "testing/test_archives.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -186,74 +187,10 @@ TEST(ReturnedSets, WhatIsNoFolderNorArchiveCannotBeRead) {
 
 // --- Archives, made here with libarchive's writer, read as the folders they hold. ---
 
-struct Entry {
-  std::string name;
-  std::string bytes;
-};
-
-la_ssize_t appendTo(archive* /*handle*/, void* data, const void* buffer, size_t length) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
-  return static_cast<la_ssize_t>(length);
-}
-
-using Setter = int (*)(archive*);
-
-// The writer's setters by name, each called directly: the Windows build links only the parts
-// of libarchive that it uses, and the by-name look-ups would take in every format.
-Setter setterOf(std::string_view name) {
-  const std::pair<std::string_view, Setter> setters[] = {
-      {"zip", archive_write_set_format_zip},     {"7zip", archive_write_set_format_7zip},
-      {"ustar", archive_write_set_format_ustar}, {"pax", archive_write_set_format_pax},
-      {"none", archive_write_add_filter_none},   {"gzip", archive_write_add_filter_gzip},
-      {"xz", archive_write_add_filter_xz},
-  };
-  for (const auto& [named, setter] : setters) {
-    if (named == name) return setter;
-  }
-  ADD_FAILURE() << "no setter " << name;
-  return nullptr;
-}
-
-// The modification time of every entry archiveOf writes: 2027-01-15 08:00:00 UTC.
-constexpr std::int64_t kEntryTime = 1800000000;
-
-// An archive of the entries in a format ("zip", "7zip", "ustar", "pax"), through a filter
-// ("none", "gzip", "xz"), with the writer's options ("zip:compression=store").
-std::string archiveOf(const char* format, const char* filter, const char* options,
-                      const std::vector<Entry>& entries) {
-  std::string out;
-  archive* handle = archive_write_new();
-  const Setter setFormat = setterOf(format);
-  const Setter addFilter = setterOf(filter);
-  const bool opened =
-      setFormat && addFilter && setFormat(handle) == ARCHIVE_OK &&
-      addFilter(handle) == ARCHIVE_OK &&
-      (*options == '\0' || archive_write_set_options(handle, options) == ARCHIVE_OK) &&
-      archive_write_open(handle, &out, nullptr, appendTo, nullptr) == ARCHIVE_OK;
-  if (!opened) {
-    ADD_FAILURE() << format << " " << filter << " " << options << ": "
-                  << archive_error_string(handle);
-    archive_write_free(handle);
-    return out;
-  }
-  for (const auto& e : entries) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, e.name.c_str());
-    archive_entry_set_size(entry, static_cast<la_int64_t>(e.bytes.size()));
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    archive_entry_set_mtime(entry, kEntryTime, 0);
-    EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK) << archive_error_string(handle);
-    if (!e.bytes.empty()) {
-      EXPECT_EQ(archive_write_data(handle, e.bytes.data(), e.bytes.size()),
-                static_cast<la_ssize_t>(e.bytes.size()));
-    }
-    archive_entry_free(entry);
-  }
-  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
-  archive_write_free(handle);
-  return out;
-}
+using Entry = Testing::ArchiveEntry;
+using Testing::appendBytes;
+using Testing::archiveOf;
+using Testing::kEntryTime;
 
 const std::string kLog = "\xEF\xBB\xBF- 2026-12-17 07:35:27.028 a line of the log\n";
 const std::string kNetstatBytes = std::string(6000, 'n') + "\n";
@@ -524,7 +461,7 @@ std::string tarOf(const std::vector<Special>& entries) {
   archive* handle = archive_write_new();
   archive_write_set_format_pax(handle);
   archive_write_add_filter_none(handle);
-  archive_write_open(handle, &out, nullptr, appendTo, nullptr);
+  archive_write_open(handle, &out, nullptr, appendBytes, nullptr);
   for (const auto& e : entries) {
     archive_entry* entry = archive_entry_new();
     archive_entry_set_pathname(entry, e.name.c_str());

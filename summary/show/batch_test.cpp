@@ -21,9 +21,15 @@
 #include "show/summary_app.h"
 #include "tavrin/testing/environment.h"
 #include "tavrin/testing/temp_folder.h"
+#include "testing/test_archives.h"
 
 namespace DiagnosticSummary {
 namespace {
+
+// Tickets are read as the reader reads them, each thread's in a reading process of the reader's
+// own program that it keeps (one process per thread: libarchive's and the C library's
+// conversions are never shared between threads).
+const std::filesystem::path kReader = DIAGNOSTICSUMMARY_READER;
 
 using Json = nlohmann::ordered_json;
 using TavrinDesk::testing::readFile;
@@ -48,7 +54,7 @@ Result run(std::vector<std::string> args) {
   for (const auto& arg : args) argv.push_back(arg.c_str());
   std::ostringstream out;
   std::ostringstream err;
-  const int code = runSummary(static_cast<int>(argv.size()), argv.data(), out, err);
+  const int code = runSummary(static_cast<int>(argv.size()), argv.data(), out, err, kReader);
   return {code, out.str(), err.str()};
 }
 
@@ -72,34 +78,14 @@ std::string portsCells(const std::string& name) {
   return sub + "," + req;
 }
 
-la_ssize_t appendTo(archive* /*handle*/, void* data, const void* buffer, size_t length) {
-  static_cast<std::string*>(data)->append(static_cast<const char*>(buffer), length);
-  return static_cast<la_ssize_t>(length);
-}
-
-// A zip of a recorded folder's files below logs/, as Explorer's Send to makes it.
+// A zip of a recorded folder's files below logs/, as Explorer's Send to makes it, packed before
+// every recorded run, so that the packing time tells nothing here.
 std::string zipOf(const std::string& name) {
-  std::string out;
-  archive* handle = archive_write_new();
-  EXPECT_EQ(archive_write_set_format_zip(handle), ARCHIVE_OK);
-  EXPECT_EQ(archive_write_open(handle, &out, nullptr, appendTo, nullptr), ARCHIVE_OK);
-  for (const auto& file : std::filesystem::directory_iterator(kFolders + "/" + name)) {
-    const std::string bytes = readFile(file.path());
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname(entry, ("logs/" + file.path().filename().string()).c_str());
-    archive_entry_set_size(entry, static_cast<la_int64_t>(bytes.size()));
-    archive_entry_set_filetype(entry, AE_IFREG);
-    archive_entry_set_perm(entry, 0644);
-    // Packed before every recorded run, so that the packing time tells nothing here.
-    archive_entry_set_mtime(entry, 1797465600, 0);  // 2026-12-17 00:00 UTC
-    EXPECT_EQ(archive_write_header(handle, entry), ARCHIVE_OK);
-    EXPECT_EQ(archive_write_data(handle, bytes.data(), bytes.size()),
-              static_cast<la_ssize_t>(bytes.size()));
-    archive_entry_free(entry);
-  }
-  EXPECT_EQ(archive_write_close(handle), ARCHIVE_OK);
-  archive_write_free(handle);
-  return out;
+  std::vector<Testing::ArchiveEntry> entries;
+  for (const auto& file : std::filesystem::directory_iterator(kFolders + "/" + name))
+    entries.push_back({"logs/" + file.path().filename().string(), readFile(file.path()),
+                       1797465600});  // 2026-12-17 00:00 UTC
+  return Testing::archiveOf("zip", "none", "", entries);
 }
 
 // What a ticket should give: the recorded folder it was made of, else why it cannot be read.
@@ -336,7 +322,8 @@ TEST(Batch, RowsComeInTheOrderOfNamesOnAnyNumberOfThreads) {
           EXPECT_GE(done, lastDone);
           EXPECT_EQ(total, tickets.size());
           lastDone = done;
-        });
+        },
+        kReader);
     EXPECT_EQ(lastDone, tickets.size()) << threads;
     ASSERT_EQ(rows.size(), names.size()) << threads;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -379,7 +366,7 @@ TEST(Batch, AnInboxLargerThanTheReadAheadComesWholeAndInOrder) {
           }
           ++index;
         },
-        [](std::size_t, std::size_t) {});
+        [](std::size_t, std::size_t) {}, kReader);
     EXPECT_EQ(index, kTickets) << threads;
   }
 }
@@ -443,7 +430,7 @@ TEST(Batch, ATableLineIsNeverWiderThanItsConsole) {
     std::string text = tableHeader(layout);
     readBatch(
         tickets, {}, 2, [&](TicketResult&& ticket) { text += tableRow(ticket, layout); },
-        [](std::size_t, std::size_t) {});
+        [](std::size_t, std::size_t) {}, kReader);
     std::istringstream lines(text);
     std::size_t count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
