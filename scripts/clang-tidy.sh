@@ -21,10 +21,12 @@ mingw_compiler=${2:-}
 other=${3:-}
 top=$(cd "$(dirname "$0")/.." && pwd)
 
-extra=()
+# The build's command lines are GCC's: an option only GCC knows (cmake/FalseWarnings.cmake) is
+# no finding.
+extra=(-extra-arg=-Wno-unknown-warning-option)
 if [ -n "$mingw_compiler" ]; then
   cxx_headers="$("$mingw_compiler" -print-file-name=include)/c++"
-  extra=(-extra-arg=--target=x86_64-w64-mingw32
+  extra+=(-extra-arg=--target=x86_64-w64-mingw32
          "-extra-arg=-isystem$cxx_headers"
          "-extra-arg=-isystem$cxx_headers/x86_64-w64-mingw32"
          "-extra-arg=-isystem$cxx_headers/backward")

@@ -107,7 +107,7 @@ log_texts() {
     for my $file (@ARGV) {
       my $text = $code{$file};
       if ($text =~ /\b(?:LOG|LOGF|LOG_IF|LOGF_IF|CHECK|CHECKF)\s*\(|\bLogCapture\s+\w+\s*\(/
-          && $file !~ m{/tavrin/log\.cpp$}) {
+          && $file !~ m{/tavrin/log(?:_handoff_g3log)?\.cpp$}) {
         print STDERR "FAIL: $file logs other than through LogStatement(); its texts cannot be read\n";
         $unreadable++;
       }

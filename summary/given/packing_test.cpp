@@ -34,8 +34,8 @@ const std::filesystem::path kFolders = DIAGNOSTICSUMMARY_FOLDERS;
 // an older copy of them a day before.
 constexpr std::int64_t kRecordedDay = 1797465600;  // 2026-12-17 00:00:00 UTC
 constexpr std::int64_t kSent = 1797548400;         // 2026-12-17 23:00:00 UTC
-constexpr std::int64_t kPackedAfterRun = 5 * 60;
-constexpr std::int64_t kOlderCopy = 24 * 60 * 60;
+constexpr std::int64_t kPackedAfterRun = std::int64_t{5} * 60;
+constexpr std::int64_t kOlderCopy = std::int64_t{24} * 60 * 60;
 
 struct File {
   std::string path;  // '/' between its parts; ending in '/' for a folder
@@ -67,7 +67,9 @@ std::int64_t packedTime(const Files& files) {
   const auto at = text.rfind(day);
   if (at == std::string::npos || at + day.size() + 8 > text.size()) return kSent;
   const std::string clock = text.substr(at + day.size(), 8);  // "HH:MM:SS"
-  const auto digits = [&](std::size_t from) { return std::stoi(clock.substr(from, 2)); };
+  const auto digits = [&](std::size_t from) -> std::int64_t {
+    return std::stoi(clock.substr(from, 2));
+  };
   return kRecordedDay + digits(0) * 3600 + digits(3) * 60 + digits(6) + kPackedAfterRun;
 }
 

@@ -30,7 +30,7 @@ std::string headlineOf(const FolderSummary& set, const Run* newest) {
     if (!finding.seen.empty()) return textOf(finding.seen.front());
   }
   for (const auto& finding : set.findings) {
-    if (const std::string reply = replyOf(finding); !reply.empty()) return reply;
+    if (std::string reply = replyOf(finding); !reply.empty()) return reply;
   }
   return "for support only: see the notes";
 }
