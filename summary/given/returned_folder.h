@@ -55,8 +55,10 @@ struct ReturnedFolder {
 };
 
 // How much of one file is read at most: of the log its end (the newest runs), from its first
-// whole line; of netstat2.log its start.
-constexpr std::uintmax_t kFileBound = std::uintmax_t{64} * 1024U * 1024U;
+// whole line; of netstat2.log its start. So that the reader's 128 MiB hold, parent and reading
+// process together: a file's bytes are held in both a moment, and a log of nothing but probe
+// starts makes runs of about five times its size: 16 MiB (some 4,000 runs of a real log).
+constexpr std::uintmax_t kFileBound = std::uintmax_t{16} * 1024U * 1024U;
 
 // The walk's bounds over everything given: entries looked at, archives opened, archives inside
 // archives (the one given counts), and sets read.
