@@ -265,12 +265,15 @@ ReturnedFolder ReturnedSets::read(std::size_t index) const {
     const bool isLog = name == kLogName;
     if (isLog || name == kConnectionsName) {
       auto& others = isLog ? result.otherLogs : result.otherConnections;
-      others.resize(std::min(copies.size(), kCopyBound) - 1);
-      for (std::size_t i = 0; i < copies.size() && i < kCopyBound; ++i) {
+      const std::size_t looked = std::min(copies.size(), kCopyBound);
+      others.resize(looked - 1);
+      // The copies share the bound, so that a folder of copies holds no more than one file.
+      const std::uintmax_t bound = fileBound_ / looked;
+      for (std::size_t i = 0; i < looked; ++i) {
         // Of several entries by one name, the last is read, as extracting the archive would
         // leave it.
         const std::string path = joinPath(set.folder, copies[i].name);
-        wanted[path] = {isLog ? fileBound_ + 2 : fileBound_, isLog, copies[i].entries - 1};
+        wanted[path] = {isLog ? bound + 2 : bound, isLog, copies[i].entries - 1};
         into[path] = i == 0 ? (isLog ? &result.log : &result.connections) : &others[i - 1];
       }
     }
@@ -326,10 +329,10 @@ std::map<std::string, std::optional<std::string>> ReturnedSets::readEntries(
     }
     // The log is read from its end, netstat2.log from its start.
     if (wanted.at(path).end) {
-      bytes = logEnd(std::move(entry), fileBound_, notes);
+      bytes = logEnd(std::move(entry), wanted.at(path).keep - 2, notes);
       continue;
     }
-    if (entry.more) notes.push_back(connectionsCutNote(entry.total, fileBound_));
+    if (entry.more) notes.push_back(connectionsCutNote(entry.total, wanted.at(path).keep));
     bytes = std::move(entry.bytes);
   }
   return result;
