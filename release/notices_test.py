@@ -9,11 +9,11 @@ import tempfile
 import textwrap
 import unittest
 
-spec = importlib.util.spec_from_file_location(
+found = importlib.util.spec_from_file_location(
     "notices", os.path.join(os.path.dirname(os.path.abspath(__file__)), "notices.py")
 )
-notices = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(notices)
+notices = importlib.util.module_from_spec(found)
+found.loader.exec_module(notices)
 
 # A map as GNU ld writes one, cut down: archive members, a note that names no member, the
 # sections after them, objects and shared libraries loaded by path, and the output.
@@ -296,11 +296,11 @@ class Notices(Fixture):
 
     def test_written_only_when_made(self):
         # The program beside its table, as the release runs it.
-        with open(spec.origin, encoding="utf-8") as source:
+        with open(found.origin, encoding="utf-8") as source:
             program = self.write("notices.py", source.read())
-        copy_spec = importlib.util.spec_from_file_location("notices_copy", program)
-        copy = importlib.util.module_from_spec(copy_spec)
-        copy_spec.loader.exec_module(copy)
+        copy_found = importlib.util.spec_from_file_location("notices_copy", program)
+        copy = importlib.util.module_from_spec(copy_found)
+        copy_found.loader.exec_module(copy)
         output = os.path.join(self.top, "notices.txt")
         self.assertEqual(copy.main([self.map_file(), self.build, output]), 0)
         with open(output, encoding="utf-8") as written:

@@ -11,6 +11,7 @@
 #include "show/batch_read.h"
 #include "show/batch_report.h"
 #include "show/console_size.h"
+#include "show/given_argument.h"
 
 namespace DiagnosticSummary {
 namespace {
@@ -23,10 +24,6 @@ constexpr std::uintmax_t kPortsFileBound = std::uintmax_t{16} * 1024U * 1024U;
 constexpr std::size_t kFileWidth = 120;
 // Progress lines shown at most, over the whole batch.
 constexpr std::size_t kProgressSteps = 200;
-
-std::filesystem::path pathOfUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 enum class Format { Table, Csv, JsonLines };
 
@@ -94,7 +91,7 @@ int readAndPrint(const std::string& inbox, Format format, const BatchPorts& port
   try {
     tickets = ticketsIn(pathOfUtf8(inbox));
   } catch (const FolderUnreadable& error) {
-    err << "DiagnosticSummary: cannot read the folder " << inbox << ": " << error.what() << "\n";
+    sayUnreadable(err, inbox, error.what());
     return 1;
   }
   std::vector<std::string> names;
@@ -212,7 +209,7 @@ bool runBatchIfAsked(const po::variables_map& values, std::ostream& out, std::os
   try {
     code = readAndPrint(inbox, format, ports, out, err, readingProgram);
   } catch (const std::exception& error) {
-    err << "DiagnosticSummary: reading " << inbox << " failed: " << error.what() << "\n";
+    sayReadingFailed(err, inbox, error.what());
     code = 1;
   }
   return true;

@@ -10,6 +10,7 @@
 #include "diagnosticlog/log_texts.h"
 #include "given/reading_process.h"
 #include "show/batch_app.h"
+#include "show/given_argument.h"
 #include "show/summary_report.h"
 #include "show/wrapped_text.h"
 #include "version_with_commit.h"
@@ -42,11 +43,6 @@ bool portInRange(const po::variables_map& values, const char* option) {
   if (values.count(option) == 0) return true;
   const int port = values[option].as<int>();
   return port >= 0 && port <= 65535;
-}
-
-// A path from char would take the ANSI code page on Windows; the folder given is UTF-8.
-std::filesystem::path pathOfUtf8(const std::string& text) {
-  return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // The code to end with once everything is written: a report that could not be written whole (a
@@ -174,10 +170,10 @@ int runSummary(int argc, const char* const argv[], std::ostream& out, std::ostre
     }
     return written(out, err, 0);
   } catch (const FolderUnreadable& error) {
-    err << "DiagnosticSummary: cannot read the folder " << folder << ": " << error.what() << "\n";
+    sayUnreadable(err, folder, error.what());
     return 1;
   } catch (const std::exception& error) {
-    err << "DiagnosticSummary: reading " << folder << " failed: " << error.what() << "\n";
+    sayReadingFailed(err, folder, error.what());
     return 1;
   }
 }

@@ -36,22 +36,22 @@ int main(int argc, char** argv) {
       archive_write_open_filename(out, argv[1]) != ARCHIVE_OK)
     return 2;
   for (int i = 2; i < argc; ++i) {
-    char* spec = strchr(argv[i], '=');
-    if (!spec) return 2;
-    *spec++ = '\0';
-    if (strncmp(spec, "zeros:", 6) == 0) {
-      add(out, argv[i], atoll(spec + 6), NULL);
-    } else if (strncmp(spec, "file:", 5) == 0) {
-      FILE* from = fopen(spec + 5, "rb");
+    char* what = strchr(argv[i], '=');
+    if (!what) return 2;
+    *what++ = '\0';
+    if (strncmp(what, "zeros:", 6) == 0) {
+      add(out, argv[i], atoll(what + 6), NULL);
+    } else if (strncmp(what, "file:", 5) == 0) {
+      FILE* from = fopen(what + 5, "rb");
       if (!from) return 1;
       fseek(from, 0, SEEK_END);
       long long size = ftell(from);
       fseek(from, 0, SEEK_SET);
       add(out, argv[i], size, from);
       fclose(from);
-    } else if (strncmp(spec, "names:", 6) == 0) {
-      long count = atol(spec + 6);
-      int length = atoi(strchr(spec + 6, ':') + 1);
+    } else if (strncmp(what, "names:", 6) == 0) {
+      long count = atol(what + 6);
+      int length = atoi(strchr(what + 6, ':') + 1);
       char* name = malloc((size_t)length + 32);
       for (long n = 0; n < count; ++n) {
         snprintf(name, (size_t)length + 32, "%s%0*ld", argv[i], length - (int)strlen(argv[i]), n);
